@@ -1,0 +1,274 @@
+#include "platform/kit/Kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// Hot loops are compiled twice, for AVX2 with FMA and for the baseline, and the
+// dynamic loader picks one when the module is loaded (GNU indirect functions).
+// Sanitizer builds keep only the baseline: the indirect-function resolvers run
+// before the sanitizer runtime is ready.
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(BRINK_KIT_NO_DISPATCH)
+ #define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=haswell", "default")))
+#else
+ #define BRINK_DISPATCHED
+#endif
+
+namespace rimo::kit
+{
+namespace
+{
+    // Reductions keep this many partial sums so the compiler can fill whole
+    // vector registers without reordering a single running sum.
+    constexpr int lanes = 16;
+    constexpr int doubleLanes = 8;
+
+    bool hasAvx2()
+    {
+       #if defined(__x86_64__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+       #else
+        return false;
+       #endif
+    }
+
+    template <typename T>
+    void copySamples (const T* source, T* destination, int count) noexcept
+    {
+        if (count > 0 && source != destination)
+            std::memmove (destination, source, sizeof (T) * static_cast<std::size_t> (count));
+    }
+} // namespace
+
+void initialise()
+{
+    static const bool detected = hasAvx2();
+    (void) detected;
+}
+
+const char* codePathName()
+{
+    static const bool avx2 = hasAvx2();
+    return avx2 ? "avx2" : "generic";
+}
+
+//==============================================================================
+void copy (const float* source, float* destination, int count) noexcept    { copySamples (source, destination, count); }
+void copy (const double* source, double* destination, int count) noexcept  { copySamples (source, destination, count); }
+void copy (const Complex* source, Complex* destination, int count) noexcept { copySamples (source, destination, count); }
+
+void fill (float value, float* destination, int count) noexcept       { std::fill (destination, destination + std::max (count, 0), value); }
+void fill (double value, double* destination, int count) noexcept     { std::fill (destination, destination + std::max (count, 0), value); }
+void fill (Complex value, Complex* destination, int count) noexcept   { std::fill (destination, destination + std::max (count, 0), value); }
+
+BRINK_DISPATCHED void convert (const float* source, double* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = static_cast<double> (source[i]);
+}
+
+BRINK_DISPATCHED void convert (const double* source, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = static_cast<float> (source[i]);
+}
+
+//==============================================================================
+BRINK_DISPATCHED void multiply (const float* a, const float* b, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = a[i] * b[i];
+}
+
+BRINK_DISPATCHED void multiply (const float* source, float factor, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i] * factor;
+}
+
+BRINK_DISPATCHED void multiply (const double* source, double factor, double* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i] * factor;
+}
+
+BRINK_DISPATCHED void add (const float* a, const float* b, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = a[i] + b[i];
+}
+
+BRINK_DISPATCHED void divide (const float* source, float divisor, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i] / divisor;
+}
+
+BRINK_DISPATCHED void divideInto (float dividend, const float* source, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = dividend / source[i];
+}
+
+BRINK_DISPATCHED void absolute (const float* source, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = std::fabs (source[i]);
+}
+
+void logarithm (const float* source, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = std::log (source[i]);
+}
+
+BRINK_DISPATCHED void minimum (const float* a, const float* b, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = b[i] < a[i] ? b[i] : a[i];
+}
+
+BRINK_DISPATCHED void clamp (const float* source, float low, float high, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = source[i];
+        destination[i] = x < low ? low : (x > high ? high : x);
+    }
+}
+
+BRINK_DISPATCHED void clampBelow (const float* source, float level, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i] < level ? level : source[i];
+}
+
+BRINK_DISPATCHED void clampAbove (const float* source, float level, float* destination, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i] > level ? level : source[i];
+}
+
+BRINK_DISPATCHED void multiply (const Complex* a, const Complex* b, Complex* destination, int count) noexcept
+{
+    // Written on the parts, so the product is the textbook one (no NaN/inf recovery)
+    // and vectorises.
+    const auto* x = reinterpret_cast<const float*> (a);
+    const auto* y = reinterpret_cast<const float*> (b);
+    auto* z = reinterpret_cast<float*> (destination);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float re = x[2 * i] * y[2 * i] - x[2 * i + 1] * y[2 * i + 1];
+        const float im = x[2 * i] * y[2 * i + 1] + x[2 * i + 1] * y[2 * i];
+        z[2 * i] = re;
+        z[2 * i + 1] = im;
+    }
+}
+
+//==============================================================================
+BRINK_DISPATCHED float dotProduct (const float* a, const float* b, int count) noexcept
+{
+    float partial[lanes] = {};
+    int i = 0;
+
+    for (; i + lanes <= count; i += lanes)
+        for (int k = 0; k < lanes; ++k)
+            partial[k] += a[i + k] * b[i + k];
+
+    float sum = 0.0f;
+    for (int k = 0; k < lanes; ++k)
+        sum += partial[k];
+
+    for (; i < count; ++i)
+        sum += a[i] * b[i];
+
+    return sum;
+}
+
+BRINK_DISPATCHED double dotProduct (const double* a, const double* b, int count) noexcept
+{
+    double partial[doubleLanes] = {};
+    int i = 0;
+
+    for (; i + doubleLanes <= count; i += doubleLanes)
+        for (int k = 0; k < doubleLanes; ++k)
+            partial[k] += a[i + k] * b[i + k];
+
+    double sum = 0.0;
+    for (int k = 0; k < doubleLanes; ++k)
+        sum += partial[k];
+
+    for (; i < count; ++i)
+        sum += a[i] * b[i];
+
+    return sum;
+}
+
+BRINK_DISPATCHED float maximum (const float* source, int count) noexcept
+{
+    if (count <= 0)
+        return 0.0f;
+
+    float best = source[0];
+    for (int i = 1; i < count; ++i)
+        best = source[i] > best ? source[i] : best;
+
+    return best;
+}
+
+BRINK_DISPATCHED float minimum (const float* source, int count) noexcept
+{
+    if (count <= 0)
+        return 0.0f;
+
+    float best = source[0];
+    for (int i = 1; i < count; ++i)
+        best = source[i] < best ? source[i] : best;
+
+    return best;
+}
+
+BRINK_DISPATCHED float normL2 (const float* source, int count) noexcept
+{
+    double partial[doubleLanes] = {};
+    int i = 0;
+
+    for (; i + doubleLanes <= count; i += doubleLanes)
+        for (int k = 0; k < doubleLanes; ++k)
+            partial[k] += static_cast<double> (source[i + k]) * static_cast<double> (source[i + k]);
+
+    double sum = 0.0;
+    for (int k = 0; k < doubleLanes; ++k)
+        sum += partial[k];
+
+    for (; i < count; ++i)
+        sum += static_cast<double> (source[i]) * static_cast<double> (source[i]);
+
+    return static_cast<float> (std::sqrt (sum));
+}
+
+//==============================================================================
+int decimate (const float* source, int count, int factor, int phase, float* destination) noexcept
+{
+    if (count <= 0 || factor <= 0 || phase < 0 || phase >= factor)
+        return 0;
+
+    int written = 0;
+    for (int i = phase; i < count; i += factor)
+        destination[written++] = source[i];
+
+    return written;
+}
+
+void cosineTone (float magnitude, float frequency, float phase, float* destination, int count) noexcept
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    for (int i = 0; i < count; ++i)
+        destination[i] = static_cast<float> (static_cast<double> (magnitude)
+                                             * std::cos (twoPi * static_cast<double> (frequency) * i + static_cast<double> (phase)));
+}
+
+} // namespace rimo::kit

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+
+// The signal-processing kit: the small set of vector operations, transforms and
+// floating-point controls that the signal code is written against.
+//
+// Every function is safe to call from any thread and, unless it says otherwise,
+// neither allocates nor locks. Counts are sample counts; a count of zero or less
+// does nothing. Source and destination may be the same array for element-wise
+// operations; other overlaps are not allowed.
+namespace rimo::kit
+{
+using Complex = std::complex<float>;
+
+//==============================================================================
+// Start-up
+
+/** Detects the processor and selects the fastest code path for it. Called once
+    when a module is loaded; later calls do nothing. Any thread. */
+void initialise();
+
+/** The name of the code path in use: "avx2" or "generic". */
+const char* codePathName();
+
+//==============================================================================
+// Floating-point control of the calling thread
+
+/** Switches flush-to-zero and denormals-are-zero on or off for the calling thread. */
+void setDenormalsFlushed (bool shouldFlush);
+
+/** True when both flush-to-zero and denormals-are-zero are on for the calling thread. */
+bool areDenormalsFlushed();
+
+/** Turns flush-to-zero and denormals-are-zero on for its lifetime and then restores
+    the calling thread's previous floating-point control state. */
+class ScopedDenormalsFlushed
+{
+public:
+    ScopedDenormalsFlushed();
+    ~ScopedDenormalsFlushed();
+
+    ScopedDenormalsFlushed (const ScopedDenormalsFlushed&) = delete;
+    ScopedDenormalsFlushed& operator= (const ScopedDenormalsFlushed&) = delete;
+
+private:
+    unsigned int savedState = 0;
+};
+
+//==============================================================================
+// Memory
+
+/** Every block from allocate() starts on a boundary of this many bytes. */
+constexpr std::size_t alignment = 64;
+
+/** Allocates at least numBytes bytes on a 64-byte boundary; throws std::bad_alloc on
+    failure. Recently released blocks of the same size class are reused, so a steady
+    stream of equal requests does not reach the system allocator. Any thread. */
+void* allocate (std::size_t numBytes);
+
+/** Releases a block from allocate(); a null pointer is ignored. Any thread. */
+void release (void* block) noexcept;
+
+//==============================================================================
+// Copies and fills
+
+void copy (const float* source, float* destination, int count) noexcept;
+void copy (const double* source, double* destination, int count) noexcept;
+void copy (const Complex* source, Complex* destination, int count) noexcept;
+
+void fill (float value, float* destination, int count) noexcept;
+void fill (double value, double* destination, int count) noexcept;
+void fill (Complex value, Complex* destination, int count) noexcept;
+
+void convert (const float* source, double* destination, int count) noexcept;
+void convert (const double* source, float* destination, int count) noexcept;
+
+//==============================================================================
+// Element-wise arithmetic
+
+/** destination[i] = a[i] * b[i] */
+void multiply (const float* a, const float* b, float* destination, int count) noexcept;
+/** destination[i] = source[i] * factor */
+void multiply (const float* source, float factor, float* destination, int count) noexcept;
+void multiply (const double* source, double factor, double* destination, int count) noexcept;
+/** destination[i] = a[i] + b[i] */
+void add (const float* a, const float* b, float* destination, int count) noexcept;
+/** destination[i] = source[i] / divisor */
+void divide (const float* source, float divisor, float* destination, int count) noexcept;
+/** destination[i] = dividend / source[i] */
+void divideInto (float dividend, const float* source, float* destination, int count) noexcept;
+/** destination[i] = |source[i]| */
+void absolute (const float* source, float* destination, int count) noexcept;
+/** destination[i] = ln (source[i]) */
+void logarithm (const float* source, float* destination, int count) noexcept;
+/** destination[i] = min (a[i], b[i]) */
+void minimum (const float* a, const float* b, float* destination, int count) noexcept;
+/** destination[i] = low when source[i] < low, high when source[i] > high, else source[i] */
+void clamp (const float* source, float low, float high, float* destination, int count) noexcept;
+/** destination[i] = level when source[i] < level, else source[i] */
+void clampBelow (const float* source, float level, float* destination, int count) noexcept;
+/** destination[i] = level when source[i] > level, else source[i] */
+void clampAbove (const float* source, float level, float* destination, int count) noexcept;
+/** destination[i] = a[i] * b[i], complex */
+void multiply (const Complex* a, const Complex* b, Complex* destination, int count) noexcept;
+
+//==============================================================================
+// Reductions
+
+float dotProduct (const float* a, const float* b, int count) noexcept;
+double dotProduct (const double* a, const double* b, int count) noexcept;
+/** The largest value; 0 for an empty vector. */
+float maximum (const float* source, int count) noexcept;
+/** The smallest value; 0 for an empty vector. */
+float minimum (const float* source, int count) noexcept;
+/** sqrt (sum of squares), accumulated in double. */
+float normL2 (const float* source, int count) noexcept;
+
+//==============================================================================
+// Generators and rate changes
+
+/** Keeps every factor-th sample of source, starting at sample phase (0 <= phase < factor).
+    Returns the number of samples written to destination. */
+int decimate (const float* source, int count, int factor, int phase, float* destination) noexcept;
+
+/** destination[i] = magnitude * cos (2 pi frequency i + phase), frequency in cycles per sample. */
+void cosineTone (float magnitude, float frequency, float phase, float* destination, int count) noexcept;
+
+//==============================================================================
+// Real FFT
+
+/** Real FFT of one power-of-two size, unscaled in both directions. The spectrum is
+    packed complex-conjugate-symmetric: size / 2 + 1 complex bins, bin 0 and bin
+    size / 2 with zero imaginary parts.
+
+    Creating a transform may allocate and takes the process-wide planner lock; do it
+    off the audio thread where the caller can. A plan is made once per size and
+    process and shared by every transform of that size. Running a transform neither
+    allocates nor locks. Buffers must start on 64-byte boundaries. */
+class RealFft
+{
+public:
+    RealFft() = default;
+    /** size: a power of two of at least 2. Throws std::invalid_argument otherwise. */
+    explicit RealFft (int size);
+
+    /** Prepares the transform for another size; see the constructor. */
+    void initialise (int size);
+    /** Forgets the size; the shared plans stay with the process. */
+    void release() noexcept;
+
+    int getSize() const noexcept { return size; }
+    bool isInitialised() const noexcept { return size > 0; }
+
+    /** input: size real samples; output: size / 2 + 1 bins. */
+    void forward (const float* input, Complex* output) const noexcept;
+    /** input: size / 2 + 1 bins (left unchanged); output: size real samples, scaled by size. */
+    void inverse (const Complex* input, float* output) const noexcept;
+
+private:
+    int size = 0;
+    void* forwardPlan = nullptr;
+    void* inversePlan = nullptr;
+};
+
+} // namespace rimo::kit

@@ -1,0 +1,122 @@
+#include "platform/kit/Kit.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace rimo::kit
+{
+namespace
+{
+    // Blocks are rounded up to a power of two and kept in small per-thread caches
+    // when released, so the audio thread's per-block signals are served without the
+    // system allocator (and its locks) once the sizes have been seen. A block
+    // released on another thread joins that thread's cache; each cache is bounded.
+    constexpr int smallestClassShift = 6;            // 64 bytes
+    constexpr int largestClassShift = 24;            // 16 MiB; larger blocks are not cached
+    constexpr int numClasses = largestClassShift - smallestClassShift + 1;
+    constexpr int blocksPerClass = 16;
+    constexpr std::size_t headerSize = alignment;    // keeps the payload aligned
+    constexpr std::uint32_t uncachedClass = 0xffffffffu;
+
+    struct Header
+    {
+        std::uint32_t sizeClass;
+        std::size_t totalBytes;
+    };
+
+    static_assert (sizeof (Header) <= headerSize);
+
+    // Trivially destructible, so it stays usable while other thread-exit and static
+    // destructors release blocks; the retirer below empties it once and then
+    // sends every later release straight to the system.
+    struct ThreadCache
+    {
+        std::array<std::array<void*, blocksPerClass>, numClasses> blocks;
+        std::array<int, numClasses> counts;
+        bool retired;
+    };
+
+    thread_local ThreadCache cache {};
+
+    struct CacheRetirer
+    {
+        ~CacheRetirer()
+        {
+            for (std::size_t c = 0; c < numClasses; ++c)
+                for (int i = 0; i < cache.counts[c]; ++i)
+                    std::free (cache.blocks[c][static_cast<std::size_t> (i)]);
+
+            cache.counts = {};
+            cache.retired = true;
+        }
+    };
+
+    thread_local CacheRetirer retirer;
+
+    ThreadCache* usableCache()
+    {
+        if (cache.retired)
+            return nullptr;
+
+        (void) &retirer; // registers the thread-exit clean-up on first use
+        return &cache;
+    }
+
+    std::uint32_t sizeClassFor (std::size_t numBytes)
+    {
+        for (int shift = smallestClassShift; shift <= largestClassShift; ++shift)
+            if (numBytes <= (std::size_t { 1 } << shift))
+                return static_cast<std::uint32_t> (shift - smallestClassShift);
+
+        return uncachedClass;
+    }
+
+    void* payloadOf (void* rawBlock)    { return static_cast<char*> (rawBlock) + headerSize; }
+    void* rawBlockOf (void* payload)    { return static_cast<char*> (payload) - headerSize; }
+} // namespace
+
+void* allocate (std::size_t numBytes)
+{
+    const auto sizeClass = sizeClassFor (numBytes);
+
+    if (sizeClass != uncachedClass)
+    {
+        if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] > 0)
+            return payloadOf (threadCache->blocks[sizeClass][static_cast<std::size_t> (--threadCache->counts[sizeClass])]);
+    }
+
+    const auto payloadBytes = sizeClass != uncachedClass ? (std::size_t { 1 } << (sizeClass + smallestClassShift))
+                                                         : (numBytes + alignment - 1) / alignment * alignment;
+    const auto totalBytes = headerSize + payloadBytes;
+    void* raw = std::aligned_alloc (alignment, totalBytes);
+
+    if (raw == nullptr)
+        throw std::bad_alloc();
+
+    *static_cast<Header*> (raw) = { sizeClass, totalBytes };
+    return payloadOf (raw);
+}
+
+void release (void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+
+    void* raw = rawBlockOf (block);
+    const auto sizeClass = static_cast<Header*> (raw)->sizeClass;
+
+    if (sizeClass != uncachedClass)
+    {
+        if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] < blocksPerClass)
+        {
+            threadCache->blocks[sizeClass][static_cast<std::size_t> (threadCache->counts[sizeClass]++)] = raw;
+            return;
+        }
+    }
+
+    std::free (raw);
+}
+
+} // namespace rimo::kit

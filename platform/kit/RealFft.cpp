@@ -1,0 +1,109 @@
+#include "platform/kit/Kit.h"
+
+#include <fftw3.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace rimo::kit
+{
+namespace
+{
+    struct PlanPair
+    {
+        fftwf_plan forward = nullptr;
+        fftwf_plan inverse = nullptr;
+    };
+
+    // FFTW's planner is not thread-safe and hosts create instances on several
+    // threads, so every plan is made here under one lock and kept for the life of
+    // the process. Plans are made for aligned scratch arrays and run with FFTW's
+    // new-array interface on the caller's (equally aligned) buffers.
+    class PlanCache
+    {
+    public:
+        // Never destroyed: transforms owned by other static objects may still run
+        // while the process exits.
+        static PlanCache& instance()
+        {
+            static auto* cache = new PlanCache();
+            return *cache;
+        }
+
+        PlanPair get (int size)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (const auto found = plans.find (size); found != plans.end())
+                return found->second;
+
+            return plans[size] = makePlans (size);
+        }
+
+    private:
+        static PlanPair makePlans (int size)
+        {
+            auto* real = static_cast<float*> (fftwf_malloc (sizeof (float) * static_cast<std::size_t> (size)));
+            auto* spectrum = static_cast<fftwf_complex*> (fftwf_malloc (sizeof (fftwf_complex) * static_cast<std::size_t> (size / 2 + 1)));
+
+            // Estimated rather than measured plans: the same plan, and so the same
+            // rounding, on every run.
+            PlanPair pair;
+            pair.forward = fftwf_plan_dft_r2c_1d (size, real, spectrum, FFTW_ESTIMATE);
+            pair.inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+
+            fftwf_free (spectrum);
+            fftwf_free (real);
+
+            if (pair.forward == nullptr || pair.inverse == nullptr)
+                throw std::runtime_error ("RealFft: no plan for this size");
+
+            return pair;
+        }
+
+        std::mutex mutex;
+        std::map<int, PlanPair> plans;
+    };
+
+    bool isPowerOfTwo (int size) { return size >= 2 && (size & (size - 1)) == 0; }
+} // namespace
+
+RealFft::RealFft (int newSize)
+{
+    initialise (newSize);
+}
+
+void RealFft::initialise (int newSize)
+{
+    if (! isPowerOfTwo (newSize))
+        throw std::invalid_argument ("RealFft: the size must be a power of two");
+
+    const auto plans = PlanCache::instance().get (newSize);
+    forwardPlan = plans.forward;
+    inversePlan = plans.inverse;
+    size = newSize;
+}
+
+void RealFft::release() noexcept
+{
+    forwardPlan = nullptr;
+    inversePlan = nullptr;
+    size = 0;
+}
+
+void RealFft::forward (const float* input, Complex* output) const noexcept
+{
+    fftwf_execute_dft_r2c (static_cast<fftwf_plan> (forwardPlan),
+                           const_cast<float*> (input), // FFTW's r2c does not write its input
+                           reinterpret_cast<fftwf_complex*> (output));
+}
+
+void RealFft::inverse (const Complex* input, float* output) const noexcept
+{
+    fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan),
+                           reinterpret_cast<fftwf_complex*> (const_cast<Complex*> (input)), // planned to preserve it
+                           output);
+}
+
+} // namespace rimo::kit

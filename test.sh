@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the full build, then the framework and DSP layers
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/setup.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINK_BUILD_TESTS=ON -DBRINK_WERROR=ON
+cmake --build build -j "$jobs"
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINK_BUILD_TESTS=ON -DBRINK_SANITIZE=ON -DBRINK_WERROR=ON
+cmake --build build-sanitize -j "$jobs"
+
+status=0
+echo "== Tests"
+(cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs") || status=1
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j "$jobs") || status=1
+exit "$status"
