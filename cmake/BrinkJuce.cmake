@@ -50,4 +50,6 @@ endfunction()
 
 find_package(Threads REQUIRED)
 brink_add_juce_set(core ${BRINK_CORE_MODULES})
-brink_add_juce_set(gui ${BRINK_GUI_MODULES})
+if(NOT BRINK_SANITIZE)
+    brink_add_juce_set(gui ${BRINK_GUI_MODULES})
+endif()
