@@ -133,8 +133,8 @@ BRINK_DISPATCHED void clamp (const float* source, float low, float high, float* 
 {
     for (int i = 0; i < count; ++i)
     {
-        const auto x = source[i];
-        destination[i] = x < low ? low : (x > high ? high : x);
+        const auto raised = source[i] < low ? low : source[i];
+        destination[i] = raised > high ? high : raised;
     }
 }
 
