@@ -1,5 +1,8 @@
 #include "framework/Localization.h"
 
+#include "framework/GlobalProperties.h"
+#include "platform/SystemLanguage.h"
+
 #include <array>
 #include <utility>
 
@@ -95,6 +98,26 @@ bool isCjkLanguage (Language language) noexcept
     return language == Language::SimplifiedChinese
         || language == Language::TraditionalChinese
         || language == Language::Japanese;
+}
+
+Language getCurrentLanguage()
+{
+    return getGlobalProperties().getProperty (globalProperty::uiLanguage, Language::English);
+}
+
+std::string getCurrentLanguageCode()
+{
+    return getLanguageCode (getCurrentLanguage());
+}
+
+void setCurrentLanguageCode (const std::string& code)
+{
+    getGlobalProperties().setProperty (globalProperty::uiLanguage, languageFromCode (code));
+}
+
+Language getSystemLanguage()
+{
+    return languageFromCode (platform::getSystemLanguageCode());
 }
 
 } // namespace rimo::localization

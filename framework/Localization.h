@@ -50,4 +50,20 @@ Language languageFromCode (const std::string& code) noexcept;
 /** True for Simplified Chinese, Traditional Chinese and Japanese. Any thread. */
 bool isCjkLanguage (Language language) noexcept;
 
+/** The current UI language: property 4 of the process-wide settings
+    (rimo::getGlobalProperties in framework/GlobalProperties.h); English when it
+    is absent or holds no Language. Message thread. */
+Language getCurrentLanguage();
+
+/** getLanguageCode (getCurrentLanguage()). Message thread; allocates. */
+std::string getCurrentLanguageCode();
+
+/** Sets the current UI language to languageFromCode (code), notifying the
+    settings container's listeners. Message thread; allocates. */
+void setCurrentLanguageCode (const std::string& code);
+
+/** The operating system's UI language (on Linux from the POSIX locale, see
+    platform/SystemLanguage.h), English when it is none of ours. Message thread. */
+Language getSystemLanguage();
+
 } // namespace rimo::localization

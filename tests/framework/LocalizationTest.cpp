@@ -1,5 +1,8 @@
 #include "framework/Localization.h"
 
+#include "framework/GlobalProperties.h"
+#include "platform/SystemLanguage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +13,31 @@ namespace loc = rimo::localization;
 
 namespace
 {
-    /** Removes any hook a test installed, so tests do not leak into each other. */
+    /** Restores the process-wide hook, settings and language provider a test
+        changed, so tests do not leak into each other. */
     class LocalizationTest : public ::testing::Test
     {
     protected:
-        void TearDown() override { loc::setTranslationFunction ({}); }
+        void TearDown() override
+        {
+            loc::setTranslationFunction ({});
+            rimo::platform::setSystemLanguageProvider ({});
+            rimo::getGlobalProperties() = savedGlobals;
+        }
+
+        const rimo::PropertyContainer savedGlobals = rimo::getGlobalProperties();
+    };
+
+    struct LanguageListener : rimo::PropertyContainer::Listener
+    {
+        void propertyChanged (std::int32_t id, const Variant& value) override
+        {
+            ids.push_back (id);
+            languages.push_back (value.get<Language>());
+        }
+
+        std::vector<std::int32_t> ids;
+        std::vector<Language> languages;
     };
 
     struct LanguageCase
@@ -107,4 +130,52 @@ TEST_F (LocalizationTest, TranslateUsesTheHookOnlyWhileOneIsInstalled)
 
     loc::setTranslationFunction ({});
     EXPECT_EQ (loc::translate ("Input"), "Input");
+}
+
+TEST_F (LocalizationTest, CurrentLanguageIsEnglishUntilSetAndWhenNotALanguage)
+{
+    auto& globals = rimo::getGlobalProperties();
+    globals = rimo::PropertyContainer();
+    EXPECT_EQ (loc::getCurrentLanguage(), Language::English);
+    EXPECT_EQ (loc::getCurrentLanguageCode(), "en");
+
+    globals.setProperty (rimo::globalProperty::uiLanguage, std::int32_t { 1 }, false);
+    EXPECT_EQ (loc::getCurrentLanguage(), Language::English) << "an int32 is not a Language";
+
+    globals.setProperty (rimo::globalProperty::uiLanguage, Language::German);
+    EXPECT_EQ (loc::getCurrentLanguage(), Language::German);
+    EXPECT_EQ (loc::getCurrentLanguageCode(), "de");
+}
+
+TEST_F (LocalizationTest, SettingACodeStoresItsLanguageAndNotifies)
+{
+    LanguageListener listener;
+    rimo::getGlobalProperties().addListener (&listener);
+
+    for (const auto* code : { "zh-hant", "ja", "jp", "nl-BE" })
+        loc::setCurrentLanguageCode (code);
+
+    rimo::getGlobalProperties().removeListener (&listener);
+
+    EXPECT_EQ (listener.ids, (std::vector<std::int32_t> (4, rimo::globalProperty::uiLanguage)));
+    EXPECT_EQ (listener.languages, (std::vector<Language> { Language::TraditionalChinese, Language::English,
+                                                             Language::Japanese, Language::Dutch }));
+    EXPECT_EQ (loc::getCurrentLanguageCode(), "nl");
+}
+
+TEST_F (LocalizationTest, SystemLanguageComesFromTheProvider)
+{
+    const std::pair<const char*, Language> cases[] = {
+        { "de", Language::German },
+        { "jp", Language::Japanese },
+        { "zh-hant", Language::TraditionalChinese },
+        { "zh-hans", Language::SimplifiedChinese },
+        { "pt", Language::English },
+    };
+
+    for (const auto& [code, expected] : cases)
+    {
+        rimo::platform::setSystemLanguageProvider ([code = std::string (code)] { return code; });
+        EXPECT_EQ (loc::getSystemLanguage(), expected) << code;
+    }
 }
