@@ -53,3 +53,12 @@ brink_add_juce_set(core ${BRINK_CORE_MODULES})
 if(NOT BRINK_SANITIZE)
     brink_add_juce_set(gui ${BRINK_GUI_MODULES})
 endif()
+
+# The test hosts: the same modules and flags, plus VST3 hosting, and modal loops so
+# a test can pump messages while a plug-in works.
+if(BRINK_BUILD_TESTS AND NOT BRINK_SANITIZE)
+    brink_add_juce_set(host ${BRINK_GUI_MODULES})
+    target_compile_definitions(brink_juce_headers_host INTERFACE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+endif()

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AEffect;
+
+namespace rimo
+{
+
+/** A VST 2.4 host for tests, written on Debian's reverse-engineered declarations
+    alone: loads a module with dlopen, creates one effect through "VSTPluginMain" and
+    drives it through its dispatcher the way a host does.
+
+    One thread only (the effect's message thread is the thread that created the
+    host). Every call allocates freely; a module, entry point or effect that is
+    missing throws std::runtime_error from the constructor. */
+class Vst2Host
+{
+public:
+    /** One call the effect made to the host callback. */
+    struct Callback
+    {
+        int opcode = 0;
+        int index = 0;
+        std::intptr_t value = 0;
+        float opt = 0.0f;
+
+        /** audioMasterAutomate, audioMasterBeginEdit or audioMasterEndEdit: the
+            effect telling the host about a parameter. */
+        bool isParameterNotification() const noexcept;
+    };
+
+    /** Loads the module at modulePath and creates its effect, not yet opened. */
+    explicit Vst2Host (const std::string& modulePath);
+    /** Suspends and closes the effect when still needed, then unloads the module. */
+    ~Vst2Host();
+
+    Vst2Host (const Vst2Host&) = delete;
+    Vst2Host& operator= (const Vst2Host&) = delete;
+
+    /** effOpen. */
+    void open();
+    /** effSetSampleRate, in Hz; also what the host callback reports. */
+    void setSampleRate (float sampleRateHz);
+    /** effSetBlockSize, the largest block in samples; also what the callback reports. */
+    void setBlockSize (int maximumSamples);
+    /** effMainsChanged with 1 (resume) or 0 (suspend). */
+    void resume();
+    void suspend();
+    /** effClose: the effect frees itself; no other call is allowed afterwards. */
+    void close();
+    /** effEditIdle, through which a Linux module runs its pending messages. */
+    void idle();
+
+    /** Fields of the effect record. initialDelay is the latency in samples. */
+    int getUniqueId() const;
+    int getVersion() const;
+    int getNumInputs() const;
+    int getNumOutputs() const;
+    int getNumParameters() const;
+    int getNumPrograms() const;
+    int getInitialDelay() const;
+    bool canProcessReplacing() const;
+    bool storesStateInChunks() const;
+
+    /** effGetEffectName, effGetVendorString, effGetProductString. */
+    std::string getEffectName();
+    std::string getVendorName();
+    std::string getProductName();
+    /** effGetVendorVersion. */
+    int getVendorVersion();
+    /** effGetPlugCategory. */
+    int getCategory();
+    /** effCanDo: 1 yes, -1 no, 0 unknown. */
+    int canDo (const std::string& capability);
+    /** effVendorSpecific with the given arguments; its result. */
+    std::intptr_t vendorSpecific (int index, std::intptr_t value, void* pointer, float opt);
+
+    /** The effect's parameter value, 0..1, and setting it. Any index the effect
+        accepts. */
+    float getParameter (int index) const;
+    void setParameter (int index, float value);
+    /** effGetParamName, effGetParamDisplay (the value as text), effGetParamLabel
+        (the unit). */
+    std::string getParameterName (int index);
+    std::string getParameterText (int index);
+    std::string getParameterLabel (int index);
+
+    /** processReplacing over the whole input, one vector per input channel, all of
+        the same length; returns one vector per output channel of that length. */
+    std::vector<std::vector<float>> processReplacing (const std::vector<std::vector<float>>& input);
+
+    /** effSetSpeakerArrangement for the main input and output: mono, stereo, or
+        that many channels without speaker assignments. True when accepted. */
+    bool setSpeakerArrangement (int inputChannels, int outputChannels);
+    /** effGetSpeakerArrangement: the channel counts of the main input and output;
+        {-1, -1} when the effect gives none. */
+    std::pair<int, int> getSpeakerArrangement();
+
+    /** effGetChunk: a copy of the effect's state (the bank, or the current program
+        when programOnly). */
+    std::vector<char> getChunk (bool programOnly = false);
+    /** effSetChunk with a copy of chunk. */
+    void setChunk (const std::vector<char>& chunk, bool programOnly = false);
+
+    /** Every call the effect made to the host so far, oldest first. */
+    const std::vector<Callback>& getCallbacks() const noexcept  { return callbacks; }
+
+private:
+    static std::intptr_t hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
+                                       void* pointer, float opt);
+    std::intptr_t answer (int opcode, int index, std::intptr_t value, void* pointer, float opt);
+    std::intptr_t dispatch (int opcode, int index = 0, std::intptr_t value = 0,
+                            void* pointer = nullptr, float opt = 0.0f);
+    std::string dispatchForText (int opcode, int index = 0);
+    const AEffect& record() const;
+
+    void* module = nullptr;
+    AEffect* effect = nullptr;
+    bool resumed = false;
+    float sampleRate = 44100.0f;
+    int blockSize = 1024;
+    std::vector<Callback> callbacks;
+};
+
+} // namespace rimo
