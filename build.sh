@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 scripts/setup.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINK_BUILD_TESTS=OFF
-cmake --build build --target brink_plugins
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINK_BUILD_TESTS=OFF
+cmake --build build-release --target brink_plugins
 
-scripts/install-plugins.sh build
+scripts/install-plugins.sh build-release
