@@ -7,9 +7,11 @@
 // Hot loops are compiled twice, for AVX2 with FMA and for the baseline, and the
 // dynamic loader picks one when the module is loaded (GNU indirect functions).
 // Sanitizer builds keep only the baseline: the indirect-function resolvers run
-// before the sanitizer runtime is ready.
+// before the sanitizer runtime is ready. The clone is named by ISA level, which
+// the resolver tests by CPU features ("arch=haswell" would test the CPU model and
+// leave every other AVX2 processor on the baseline).
 #if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(BRINK_KIT_NO_DISPATCH)
- #define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=haswell", "default")))
+ #define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
  #define BRINK_DISPATCHED
 #endif
@@ -27,7 +29,7 @@ namespace
     {
        #if defined(__x86_64__)
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        return __builtin_cpu_supports ("x86-64-v3");
        #else
         return false;
        #endif
@@ -204,6 +206,34 @@ BRINK_DISPATCHED double dotProduct (const double* a, const double* b, int count)
         sum += a[i] * b[i];
 
     return sum;
+}
+
+// Blocks of outputs accumulate in registers across all taps, so each tap costs
+// one broadcast and one load and multiply-add per vector of outputs.
+BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept
+{
+    constexpr int block = 32;
+    int j = 0;
+
+    for (; j + block <= count; j += block)
+    {
+        float sums[block] = {};
+
+        for (int q = 0; q < numTaps; ++q)
+        {
+            const float tap = taps[q];
+            const float* window = source + j + q;
+
+            for (int k = 0; k < block; ++k)
+                sums[k] += tap * window[k];
+        }
+
+        for (int k = 0; k < block; ++k)
+            destination[j + k] = sums[k];
+    }
+
+    for (; j < count; ++j)
+        destination[j] = dotProduct (source + j, taps, numTaps);
 }
 
 BRINK_DISPATCHED float maximum (const float* source, int count) noexcept

@@ -110,6 +110,9 @@ void multiply (const Complex* a, const Complex* b, Complex* destination, int cou
 
 float dotProduct (const float* a, const float* b, int count) noexcept;
 double dotProduct (const double* a, const double* b, int count) noexcept;
+/** destination[j] = dotProduct (source + j, taps, numTaps) for j < count: a direct-form
+    FIR over a window of count + numTaps - 1 samples, taps in reverse time order. */
+void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept;
 /** The largest value; 0 for an empty vector. */
 float maximum (const float* source, int count) noexcept;
 /** The smallest value; 0 for an empty vector. */
@@ -137,7 +140,8 @@ void cosineTone (float magnitude, float frequency, float phase, float* destinati
     Creating a transform may allocate and takes the process-wide planner lock; do it
     off the audio thread where the caller can. A plan is made once per size and
     process and shared by every transform of that size. Running a transform neither
-    allocates nor locks. Buffers must start on 64-byte boundaries. */
+    allocates nor locks, except the input-keeping inverse. Buffers must start on
+    64-byte boundaries. */
 class RealFft
 {
 public:
@@ -155,13 +159,18 @@ public:
 
     /** input: size real samples; output: size / 2 + 1 bins. */
     void forward (const float* input, Complex* output) const noexcept;
-    /** input: size / 2 + 1 bins (left unchanged); output: size real samples, scaled by size. */
+    /** input: size / 2 + 1 bins (left unchanged); output: size real samples, scaled by size.
+        Keeping the input costs FFTW a temporary buffer, which it allocates on every
+        call: not for the audio thread. */
     void inverse (const Complex* input, float* output) const noexcept;
+    /** As inverse, but the input bins are overwritten; neither allocates nor locks. */
+    void inverseDestroyingInput (Complex* input, float* output) const noexcept;
 
 private:
     int size = 0;
     void* forwardPlan = nullptr;
     void* inversePlan = nullptr;
+    void* inverseDestroyingPlan = nullptr;
 };
 
 } // namespace rimo::kit

@@ -14,6 +14,7 @@ namespace
     {
         fftwf_plan forward = nullptr;
         fftwf_plan inverse = nullptr;
+        fftwf_plan inverseDestroying = nullptr;
     };
 
     // FFTW's planner is not thread-safe and hosts create instances on several
@@ -52,11 +53,12 @@ namespace
             PlanPair pair;
             pair.forward = fftwf_plan_dft_r2c_1d (size, real, spectrum, FFTW_ESTIMATE);
             pair.inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+            pair.inverseDestroying = fftwf_plan_dft_c2r_1d (size, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
 
             fftwf_free (spectrum);
             fftwf_free (real);
 
-            if (pair.forward == nullptr || pair.inverse == nullptr)
+            if (pair.forward == nullptr || pair.inverse == nullptr || pair.inverseDestroying == nullptr)
                 throw std::runtime_error ("RealFft: no plan for this size");
 
             return pair;
@@ -82,6 +84,7 @@ void RealFft::initialise (int newSize)
     const auto plans = PlanCache::instance().get (newSize);
     forwardPlan = plans.forward;
     inversePlan = plans.inverse;
+    inverseDestroyingPlan = plans.inverseDestroying;
     size = newSize;
 }
 
@@ -89,6 +92,7 @@ void RealFft::release() noexcept
 {
     forwardPlan = nullptr;
     inversePlan = nullptr;
+    inverseDestroyingPlan = nullptr;
     size = 0;
 }
 
@@ -104,6 +108,11 @@ void RealFft::inverse (const Complex* input, float* output) const noexcept
     fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan),
                            reinterpret_cast<fftwf_complex*> (const_cast<Complex*> (input)), // planned to preserve it
                            output);
+}
+
+void RealFft::inverseDestroyingInput (Complex* input, float* output) const noexcept
+{
+    fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inverseDestroyingPlan), reinterpret_cast<fftwf_complex*> (input), output);
 }
 
 } // namespace rimo::kit

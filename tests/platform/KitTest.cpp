@@ -138,6 +138,28 @@ TEST (Kit, ReductionsMatchDoublePrecisionReference)
         }
 }
 
+TEST (Kit, SlidingDotProductIsOneDotProductPerOutput)
+{
+    for (const int numTaps : { 1, 3, 17, 128 })
+        for (int count : sizes)
+            for (int offset : offsets)
+            {
+                const auto input = randomFloats (count + numTaps + offset, 21);
+                const auto taps = randomFloats (numTaps, 22);
+                std::vector<float> output (static_cast<std::size_t> (count) + 1, 99.0f);
+                slidingDotProduct (input.data() + offset, taps.data(), numTaps, output.data(), count);
+
+                for (int j = 0; j < count; ++j)
+                {
+                    double expected = 0;
+                    for (int q = 0; q < numTaps; ++q)
+                        expected += double (input[static_cast<std::size_t> (offset + j + q)]) * double (taps[static_cast<std::size_t> (q)]);
+                    ASSERT_NEAR (output[static_cast<std::size_t> (j)], expected, 1e-5 * numTaps) << numTaps << " taps, count " << count << ", output " << j;
+                }
+                EXPECT_EQ (output[static_cast<std::size_t> (count)], 99.0f) << "nothing written past the count";
+            }
+}
+
 TEST (Kit, ConversionsFillsAndCopies)
 {
     for (int size : sizes)
@@ -292,6 +314,11 @@ TEST (Kit, RealFftMatchesNaiveDftAndRoundTrips)
 
         for (int k = 0; k <= size / 2; ++k)
             ASSERT_EQ (spectrum.data[k], savedSpectrum[std::size_t (k)]) << "the inverse leaves its input alone";
+
+        AlignedFloats destroyingRoundTrip (size);
+        fft.inverseDestroyingInput (spectrum.data, destroyingRoundTrip.data);
+        for (int n = 0; n < size; ++n)
+            ASSERT_NEAR (destroyingRoundTrip.data[n], size * input.data[n], 1e-4 * size) << "destroying inverse, size " << size;
     }
 }
 
