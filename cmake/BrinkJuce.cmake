@@ -27,7 +27,8 @@ set(BRINK_GUI_MODULES
 
 # brink_juce_headers_<name>: the include path and module flags of a module set,
 # without its sources, for our own static libraries.
-# brink_juce_<name>: the module sources compiled once, for test programs.
+# brink_juce_<name>: the module sources compiled once, for test programs; built only
+# when a program links it.
 function(brink_add_juce_set name)
     add_library(brink_juce_headers_${name} INTERFACE)
     target_include_directories(brink_juce_headers_${name} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
@@ -38,7 +39,7 @@ function(brink_add_juce_set name)
         $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
         $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
 
-    add_library(brink_juce_${name} STATIC)
+    add_library(brink_juce_${name} STATIC EXCLUDE_FROM_ALL)
     foreach(module IN LISTS ARGN)
         target_link_libraries(brink_juce_${name} PRIVATE juce::${module})
     endforeach()
