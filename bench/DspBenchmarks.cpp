@@ -1,6 +1,8 @@
 #include "dsp/FirFilter.h"
 #include "dsp/SlidingFilter.h"
 
+#include "tests/support/RandomSignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,16 +13,7 @@ namespace
     using namespace rimo;
     using audio::Signal;
 
-    Signal<float> randomSignal (int channels, int samples, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        Signal<float> signal (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                signal.getWritePointer (c)[i] = value (random);
-        return signal;
-    }
+    using test::randomSignal;
 
     // One channel; items are samples, so the rate reads as time per sample.
     void firConvolution (benchmark::State& state)

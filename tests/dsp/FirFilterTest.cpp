@@ -1,6 +1,8 @@
 #include "dsp/FirFilter.h"
 #include "dsp/FirFilterPartition.h"
 
+#include "tests/support/RandomSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,16 +16,7 @@ namespace rimo::audio
 {
 namespace
 {
-    Signal<float> randomSignal (int channels, int samples, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        Signal<float> signal (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                signal.getWritePointer (c)[i] = value (random);
-        return signal;
-    }
+    using test::randomSignal;
 
     Signal<float> hannKernel (int channels, int taps)
     {

@@ -1,5 +1,7 @@
 #include "dsp/RealFft.h"
 
+#include "tests/support/RandomSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,16 +13,7 @@ namespace rimo::audio
 {
 namespace
 {
-    Signal<float> randomSignal (int channels, int samples, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        Signal<float> signal (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                signal.getWritePointer (c)[i] = value (random);
-        return signal;
-    }
+    using test::randomSignal;
 } // namespace
 
 TEST (RealFft, ForwardMatchesTheDiscreteFourierTransformAndInverseRestoresTheInput)

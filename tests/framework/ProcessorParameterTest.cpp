@@ -3,6 +3,8 @@
 #include "framework/Localization.h"
 #include "framework/TypedProcessorParameter.h"
 
+#include "tests/support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -22,34 +24,6 @@ namespace
         void TearDown() override { localization::setTranslationFunction ({}); }
     };
 
-    /** Switches the C and C++ global locales for one scope, when the locale exists. */
-    class ScopedLocale
-    {
-    public:
-        explicit ScopedLocale (const char* name)
-            : previous (std::setlocale (LC_ALL, nullptr))
-        {
-            active = std::setlocale (LC_ALL, name) != nullptr;
-
-            if (active)
-                previousGlobal = std::locale::global (std::locale (name));
-        }
-
-        ~ScopedLocale()
-        {
-            std::setlocale (LC_ALL, previous.c_str());
-
-            if (active)
-                std::locale::global (previousGlobal);
-        }
-
-        bool isActive() const { return active; }
-
-    private:
-        std::string previous;
-        std::locale previousGlobal;
-        bool active = false;
-    };
 
     void expectNumberTexts()
     {
@@ -82,7 +56,7 @@ TEST_F (ProcessorParameterTest, NumberTextHasTheDecimalsAndTheUnit)
 
 TEST_F (ProcessorParameterTest, NumberTextIgnoresADecimalCommaLocale)
 {
-    ScopedLocale german ("de_DE.UTF-8");
+    test::ScopedLocale german ("de_DE.UTF-8");
 
     if (! german.isActive())
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed, so the decimal-comma case cannot run";

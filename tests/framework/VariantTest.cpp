@@ -1,6 +1,8 @@
 #include "framework/Variant.h"
 #include "framework/Localization.h"
 
+#include "tests/support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -165,34 +167,6 @@ namespace
         }
     }
 
-    /** Switches the C and C++ global locales for one scope. */
-    class ScopedLocale
-    {
-    public:
-        explicit ScopedLocale (const char* name)
-            : previous (std::setlocale (LC_ALL, nullptr))
-        {
-            active = std::setlocale (LC_ALL, name) != nullptr;
-
-            if (active)
-                previousGlobal = std::locale::global (std::locale (name));
-        }
-
-        ~ScopedLocale()
-        {
-            std::setlocale (LC_ALL, previous.c_str());
-
-            if (active)
-                std::locale::global (previousGlobal);
-        }
-
-        bool isActive() const { return active; }
-
-    private:
-        std::string previous;
-        std::locale previousGlobal;
-        bool active = false;
-    };
 }
 
 TEST (VariantTest, TextAndByteFormsOfEveryType)
@@ -207,7 +181,7 @@ TEST (VariantTest, ReadingTextGivesTheValueOrAnErrorLeavingItUnchanged)
 
 TEST (VariantTest, NumberTextsIgnoreADecimalCommaLocale)
 {
-    ScopedLocale german ("de_DE.UTF-8");
+    rimo::test::ScopedLocale german ("de_DE.UTF-8");
 
     if (! german.isActive())
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)";
