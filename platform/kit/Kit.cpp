@@ -35,6 +35,7 @@ namespace
        #endif
     }
 
+
     template <typename T>
     void copySamples (const T* source, T* destination, int count) noexcept
     {
@@ -235,6 +236,78 @@ BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps,
     for (; j < count; ++j)
         destination[j] = dotProduct (source + j, taps, numTaps);
 }
+
+// Vectors of four doubles for loops the auto-vectoriser interleaves badly. The
+// helpers are internal and inlined, so the baseline's note on passing vectors does
+// not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace
+{
+    using Double4 = double __attribute__ ((vector_size (32)));
+
+    inline Double4 loadDouble4 (const double* source) noexcept
+    {
+        Double4 v;
+        std::memcpy (&v, source, sizeof (v));
+        return v;
+    }
+
+    inline double horizontalSum (const Double4& v) noexcept
+    {
+        return (v[0] + v[2]) + (v[1] + v[3]);
+    }
+} // namespace
+
+// Four outputs at a time, each with two vectors of partial sums: eight independent
+// multiply-add chains hide their latency, and each load of the taps feeds four of
+// them. The baseline clone lowers the vectors to pairs of SSE registers.
+BRINK_DISPATCHED void stridedDotProducts (const double* source, int sourceStride, const double* taps, int numTaps,
+                                          double* destination, int destinationStride, int count) noexcept
+{
+    const auto stride = static_cast<std::ptrdiff_t> (sourceStride);
+    int k = 0;
+
+    for (; k + 4 <= count; k += 4)
+    {
+        const double* x0 = source + static_cast<std::ptrdiff_t> (k) * stride;
+        const double* x1 = x0 + stride;
+        const double* x2 = x1 + stride;
+        const double* x3 = x2 + stride;
+        Double4 a0 {}, b0 {}, a1 {}, b1 {}, a2 {}, b2 {}, a3 {}, b3 {};
+        int t = 0;
+
+        for (; t + 8 <= numTaps; t += 8)
+        {
+            const auto tapsA = loadDouble4 (taps + t);
+            const auto tapsB = loadDouble4 (taps + t + 4);
+            a0 += loadDouble4 (x0 + t) * tapsA;
+            b0 += loadDouble4 (x0 + t + 4) * tapsB;
+            a1 += loadDouble4 (x1 + t) * tapsA;
+            b1 += loadDouble4 (x1 + t + 4) * tapsB;
+            a2 += loadDouble4 (x2 + t) * tapsA;
+            b2 += loadDouble4 (x2 + t + 4) * tapsB;
+            a3 += loadDouble4 (x3 + t) * tapsA;
+            b3 += loadDouble4 (x3 + t + 4) * tapsB;
+        }
+
+        double sums[4] = { horizontalSum (a0 + b0), horizontalSum (a1 + b1), horizontalSum (a2 + b2), horizontalSum (a3 + b3) };
+        const double* windows[4] = { x0, x1, x2, x3 };
+
+        for (int o = 0; o < 4; ++o)
+        {
+            for (int q = t; q < numTaps; ++q)
+                sums[o] += windows[o][q] * taps[q];
+
+            destination[static_cast<std::ptrdiff_t> (k + o) * destinationStride] = sums[o];
+        }
+    }
+
+    for (; k < count; ++k)
+        destination[static_cast<std::ptrdiff_t> (k) * destinationStride] = dotProduct (source + static_cast<std::ptrdiff_t> (k) * stride, taps, numTaps);
+}
+
+#pragma GCC diagnostic pop
 
 BRINK_DISPATCHED float maximum (const float* source, int count) noexcept
 {
