@@ -650,7 +650,8 @@ void ProcessorSettingsManager::loadPreset (int index)
     pushUndoState();
     currentPresetIndex = index;
 
-    const auto& entry = presets[static_cast<std::size_t> (index)];
+    // A copy: a listener may rebuild the list while the preset loads.
+    const auto entry = presets[static_cast<std::size_t> (index)];
 
     if (index == resetPresetIndex)
         loadResetPreset();

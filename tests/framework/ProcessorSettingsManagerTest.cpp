@@ -884,6 +884,34 @@ TEST_F (ProcessorSettingsManagerTest, LoadingFromTheListRecordsOneUndoStep)
     stopRecording (processor);
 }
 
+TEST_F (ProcessorSettingsManagerTest, ListenerMayRebuildTheListWhileAPresetLoads)
+{
+    class Rebuilder : public ProcessorSettingsManager::Listener
+    {
+    public:
+        Rebuilder (ProcessorSettingsManager& m, juce::File f) : manager (m), newFile (std::move (f)) {}
+
+        void presetNameChanged (const juce::String&) override
+        {
+            newFile.replaceWithText ("<Preset/>");
+            manager.rebuildPresetTree();
+        }
+
+    private:
+        ProcessorSettingsManager& manager;
+        juce::File newFile;
+    };
+
+    root.write ("common/Rimo Digital/Test Processor/Presets/Inner.xml", presetText ("<ParameterSettings preset-name=\"Named\"/>"));
+    ManagedProcessor processor;
+    Rebuilder rebuilder (processor, factoryFolder().getChildFile ("A.xml"));
+    processor.ProcessorSettingsManager::addListener (&rebuilder);
+
+    processor.loadPreset (1);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Inner") << "entry 1 is now A.xml";
+    processor.ProcessorSettingsManager::removeListener (&rebuilder);
+}
+
 TEST_F (ProcessorSettingsManagerTest, PreviousAndNextWrapAround)
 {
     for (const char* path : { "1.xml", "2.xml", "3.xml", "4.xml" })
