@@ -237,9 +237,9 @@ BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps,
         destination[j] = dotProduct (source + j, taps, numTaps);
 }
 
-// Vectors of four doubles for loops the auto-vectoriser interleaves badly. The
-// helpers are internal and inlined, so the baseline's note on passing vectors does
-// not apply.
+// Vectors of four doubles for a loop the auto-vectoriser interleaves badly. The
+// helpers are internal and inlined, so the baseline's note on returning vectors
+// does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 namespace
@@ -253,58 +253,62 @@ namespace
         return v;
     }
 
-    inline double horizontalSum (const Double4& v) noexcept
+    inline void storeDouble4 (const Double4& v, double* destination) noexcept
     {
-        return (v[0] + v[2]) + (v[1] + v[3]);
+        std::memcpy (destination, &v, sizeof (v));
     }
 } // namespace
 
-// Four outputs at a time, each with two vectors of partial sums: eight independent
-// multiply-add chains hide their latency, and each load of the taps feeds four of
-// them. The baseline clone lowers the vectors to pairs of SSE registers.
-BRINK_DISPATCHED void stridedDotProducts (const double* source, int sourceStride, const double* taps, int numTaps,
-                                          double* destination, int destinationStride, int count) noexcept
+// Thirty-two outputs at a time in eight vectors of sums: each tap is broadcast once
+// and feeds eight independent multiply-add chains, so the loop runs at the
+// processor's multiply-add rate whatever the filter length, with no horizontal sums.
+// The baseline clone lowers the vectors to pairs of SSE registers.
+BRINK_DISPATCHED void addSlidingDotProduct (const double* source, const double* taps, int numTaps, double* destination, int count) noexcept
 {
-    const auto stride = static_cast<std::ptrdiff_t> (sourceStride);
-    int k = 0;
+    int j = 0;
 
-    for (; k + 4 <= count; k += 4)
+    for (; j + 32 <= count; j += 32)
     {
-        const double* x0 = source + static_cast<std::ptrdiff_t> (k) * stride;
-        const double* x1 = x0 + stride;
-        const double* x2 = x1 + stride;
-        const double* x3 = x2 + stride;
-        Double4 a0 {}, b0 {}, a1 {}, b1 {}, a2 {}, b2 {}, a3 {}, b3 {};
-        int t = 0;
+        double* out = destination + j;
+        auto s0 = loadDouble4 (out), s1 = loadDouble4 (out + 4), s2 = loadDouble4 (out + 8), s3 = loadDouble4 (out + 12);
+        auto s4 = loadDouble4 (out + 16), s5 = loadDouble4 (out + 20), s6 = loadDouble4 (out + 24), s7 = loadDouble4 (out + 28);
 
-        for (; t + 8 <= numTaps; t += 8)
+        for (int q = 0; q < numTaps; ++q)
         {
-            const auto tapsA = loadDouble4 (taps + t);
-            const auto tapsB = loadDouble4 (taps + t + 4);
-            a0 += loadDouble4 (x0 + t) * tapsA;
-            b0 += loadDouble4 (x0 + t + 4) * tapsB;
-            a1 += loadDouble4 (x1 + t) * tapsA;
-            b1 += loadDouble4 (x1 + t + 4) * tapsB;
-            a2 += loadDouble4 (x2 + t) * tapsA;
-            b2 += loadDouble4 (x2 + t + 4) * tapsB;
-            a3 += loadDouble4 (x3 + t) * tapsA;
-            b3 += loadDouble4 (x3 + t + 4) * tapsB;
+            const double tap = taps[q];
+            const double* window = source + j + q;
+            s0 += loadDouble4 (window) * tap;
+            s1 += loadDouble4 (window + 4) * tap;
+            s2 += loadDouble4 (window + 8) * tap;
+            s3 += loadDouble4 (window + 12) * tap;
+            s4 += loadDouble4 (window + 16) * tap;
+            s5 += loadDouble4 (window + 20) * tap;
+            s6 += loadDouble4 (window + 24) * tap;
+            s7 += loadDouble4 (window + 28) * tap;
         }
 
-        double sums[4] = { horizontalSum (a0 + b0), horizontalSum (a1 + b1), horizontalSum (a2 + b2), horizontalSum (a3 + b3) };
-        const double* windows[4] = { x0, x1, x2, x3 };
-
-        for (int o = 0; o < 4; ++o)
-        {
-            for (int q = t; q < numTaps; ++q)
-                sums[o] += windows[o][q] * taps[q];
-
-            destination[static_cast<std::ptrdiff_t> (k + o) * destinationStride] = sums[o];
-        }
+        storeDouble4 (s0, out);
+        storeDouble4 (s1, out + 4);
+        storeDouble4 (s2, out + 8);
+        storeDouble4 (s3, out + 12);
+        storeDouble4 (s4, out + 16);
+        storeDouble4 (s5, out + 20);
+        storeDouble4 (s6, out + 24);
+        storeDouble4 (s7, out + 28);
     }
 
-    for (; k < count; ++k)
-        destination[static_cast<std::ptrdiff_t> (k) * destinationStride] = dotProduct (source + static_cast<std::ptrdiff_t> (k) * stride, taps, numTaps);
+    for (; j + 4 <= count; j += 4)
+    {
+        auto sum = loadDouble4 (destination + j);
+
+        for (int q = 0; q < numTaps; ++q)
+            sum += loadDouble4 (source + j + q) * taps[q];
+
+        storeDouble4 (sum, destination + j);
+    }
+
+    for (; j < count; ++j)
+        destination[j] += dotProduct (source + j, taps, numTaps);
 }
 
 #pragma GCC diagnostic pop

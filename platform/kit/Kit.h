@@ -113,12 +113,10 @@ double dotProduct (const double* a, const double* b, int count) noexcept;
 /** destination[j] = dotProduct (source + j, taps, numTaps) for j < count: a direct-form
     FIR over a window of count + numTaps - 1 samples, taps in reverse time order. */
 void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept;
-/** destination[k * destinationStride] = dotProduct (source + k * sourceStride, taps, numTaps)
-    for k < count: one filter at evenly spaced positions (a polyphase branch). Several
-    outputs share every load of the taps, so this runs well above count separate dot
-    products; the sums may be ordered differently from dotProduct's. */
-void stridedDotProducts (const double* source, int sourceStride, const double* taps, int numTaps,
-                         double* destination, int destinationStride, int count) noexcept;
+/** destination[j] += dotProduct (source + j, taps, numTaps) for j < count: a direct-form
+    FIR in double precision, accumulated into destination (a polyphase branch, or one
+    phase of a decimating filter). Sums may be ordered differently from dotProduct's. */
+void addSlidingDotProduct (const double* source, const double* taps, int numTaps, double* destination, int count) noexcept;
 /** The largest value; 0 for an empty vector. */
 float maximum (const float* source, int count) noexcept;
 /** The smallest value; 0 for an empty vector. */

@@ -160,31 +160,25 @@ TEST (Kit, SlidingDotProductIsOneDotProductPerOutput)
             }
 }
 
-TEST (Kit, StridedDotProductsAreOneDotProductPerPosition)
+TEST (Kit, AddSlidingDotProductAccumulatesOneDotProductPerOutput)
 {
-    struct Case { int numTaps, sourceStride, destinationStride; };
-    const std::vector<Case> cases { { 1, 1, 1 }, { 7, 1, 4 }, { 8, 4, 1 }, { 72, 1, 3 }, { 75, 3, 2 }, { 288, 4, 1 } };
-
-    for (const auto& c : cases)
-        for (const int count : { 0, 1, 3, 4, 5, 17 })
+    for (const int numTaps : { 1, 7, 72, 288 })
+        for (const int count : { 0, 1, 3, 4, 5, 31, 32, 33, 100 })
         {
-            const auto sourceFloats = randomFloats (count * c.sourceStride + c.numTaps, 23);
-            const auto tapFloats = randomFloats (c.numTaps, 24);
+            const auto sourceFloats = randomFloats (count + numTaps, 23);
+            const auto tapFloats = randomFloats (numTaps, 24);
+            const auto startFloats = randomFloats (count, 25);
             const std::vector<double> source (sourceFloats.begin(), sourceFloats.end()), taps (tapFloats.begin(), tapFloats.end());
-            std::vector<double> output (static_cast<std::size_t> (count * c.destinationStride + 1), 99.0);
-            stridedDotProducts (source.data(), c.sourceStride, taps.data(), c.numTaps, output.data(), c.destinationStride, count);
+            std::vector<double> output (startFloats.begin(), startFloats.begin() + count);
+            output.push_back (99.0);
+            addSlidingDotProduct (source.data(), taps.data(), numTaps, output.data(), count);
 
-            for (int k = 0; k < count * c.destinationStride; ++k)
+            for (int j = 0; j < count; ++j)
             {
-                double expected = 99.0;
-                if (k % c.destinationStride == 0)
-                {
-                    expected = 0.0;
-                    for (int q = 0; q < c.numTaps; ++q)
-                        expected += source[static_cast<std::size_t> (k / c.destinationStride * c.sourceStride + q)] * taps[static_cast<std::size_t> (q)];
-                }
-                ASSERT_NEAR (output[static_cast<std::size_t> (k)], expected, 1e-12 * c.numTaps)
-                    << c.numTaps << " taps, stride " << c.sourceStride << ", count " << count << ", element " << k;
+                double expected = startFloats[static_cast<std::size_t> (j)];
+                for (int q = 0; q < numTaps; ++q)
+                    expected += source[static_cast<std::size_t> (j + q)] * taps[static_cast<std::size_t> (q)];
+                ASSERT_NEAR (output[static_cast<std::size_t> (j)], expected, 1e-12 * numTaps) << numTaps << " taps, count " << count << ", output " << j;
             }
             EXPECT_EQ (output.back(), 99.0) << "nothing written past the count";
         }
