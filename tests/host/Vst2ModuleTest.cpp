@@ -1,11 +1,15 @@
 #include "tests/host/Vst2Host.h"
 
+#include "tests/host/PrivateUserFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace rimo
 {
@@ -68,8 +72,11 @@ TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
     EXPECT_EQ (host.getVendorName(), "Rimo Digital");
     EXPECT_EQ (host.getVendorVersion(), 65595);
     EXPECT_EQ (host.getCategory(), 1) << "an effect";
-    EXPECT_EQ (host.getNumInputs(), 2);
-    EXPECT_EQ (host.getNumOutputs(), 2);
+    // JUCE's VST 2.4 wrapper advertises the widest set the layout rules accept as
+    // the effect's pins; the layout in force is the stereo default.
+    EXPECT_GE (host.getNumInputs(), 2);
+    EXPECT_EQ (host.getNumOutputs(), host.getNumInputs());
+    EXPECT_EQ (host.getSpeakerArrangement(), std::pair (2, 2));
     EXPECT_TRUE (host.canProcessReplacing());
     EXPECT_TRUE (host.storesStateInChunks());
 }
@@ -102,11 +109,12 @@ TEST (Vst2Module, PassesAudioThroughWithTheDelayItReports)
         const auto input = noise (host->getNumInputs(), 2000, (unsigned) blockSize);
         const auto output = processInBlocks (*host, input, blockSize);
 
+        // Pins beyond the stereo layout in force carry silence.
         ASSERT_EQ (output.size(), input.size());
         for (std::size_t c = 0; c < input.size(); ++c)
             for (std::size_t i = 0; i + delay < input[c].size(); ++i)
-                ASSERT_EQ (output[c][i + delay], input[c][i]) << "block size " << blockSize << ", channel " << c
-                                                              << ", sample " << i;
+                ASSERT_EQ (output[c][i + delay], c < 2 ? input[c][i] : 0.0f)
+                    << "block size " << blockSize << ", channel " << c << ", sample " << i;
     }
 }
 
@@ -147,17 +155,19 @@ TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
     }
 }
 
-TEST (Vst2Module, ChunkComesBackByteForByteInASecondInstance)
+TEST (Vst2Module, ChunkComesBackInASecondInstanceAndForeignBytesAreIgnored)
 {
-    std::vector<char> payload (300);
-    for (std::size_t i = 0; i < payload.size(); ++i)
-        payload[i] = (char) (i * 7);
-
     const auto first = startedModule();
     const auto second = startedModule();
-    first->setChunk (payload);
     const auto stored = first->getChunk();
-    EXPECT_EQ (stored, payload);
+    ASSERT_GE (stored.size(), 12u);
+    EXPECT_EQ (std::string (stored.data(), 8), "OMIRKNRB") << "magic and product code lead the chunk";
+
+    std::vector<char> foreign (300);
+    for (std::size_t i = 0; i < foreign.size(); ++i)
+        foreign[i] = (char) (i * 7);
+    second->setChunk (foreign);
+    EXPECT_EQ (second->getChunk(), stored);
 
     second->setChunk (stored);
     EXPECT_EQ (second->getChunk(), stored);

@@ -1,6 +1,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include "tests/host/PrivateUserFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -196,33 +198,52 @@ TEST_F (Vst3Module, PassesAudioThroughWithTheLatencyItReports)
     }
 }
 
-TEST_F (Vst3Module, StateReachesTheProcessorUnwrappedAndComesBackInASecondInstance)
+TEST_F (Vst3Module, StateIsTheChunkUnwrappedAndComesBackInASecondInstance)
 {
-    juce::MemoryBlock payload (300);
-    for (size_t i = 0; i < payload.getSize(); ++i)
-        payload[i] = (char) (i * 7);
-
     const auto first = createInstance();
     const auto second = createInstance();
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const auto restored = hostStateWithComponentState (payload);
-    first->setStateInformation (restored.getData(), (int) restored.getSize());
     const auto stored = componentStateOf (*first);
-    const std::string trailerEnd = "JUCEPrivateData";
-    ASSERT_GE (stored.getSize(), payload.getSize() + trailerEnd.size());
-    EXPECT_EQ (std::memcmp (stored.getData(), payload.getData(), payload.getSize()), 0)
-        << "the processor's bytes lead the component state, with no VST 2 header before them";
-    EXPECT_EQ (std::string (static_cast<const char*> (stored.getData()) + stored.getSize() - trailerEnd.size(),
-                            trailerEnd.size()),
-               trailerEnd)
-        << "JUCE's own trailer follows them";
+    ASSERT_GE (stored.getSize(), 12u);
+    EXPECT_EQ (std::string (static_cast<const char*> (stored.getData()), 8), "OMIRKNRB")
+        << "the chunk leads the component state, with no VST 2 header before it";
 
     juce::MemoryBlock hostState;
     first->getStateInformation (hostState);
     second->setStateInformation (hostState.getData(), (int) hostState.getSize());
     EXPECT_EQ (componentStateOf (*second), stored);
+}
+
+TEST_F (Vst3Module, ForeignAndCutStatesChangeNothingAndNeverCrash)
+{
+    const auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto original = componentStateOf (*plugin);
+
+    std::mt19937 random (7);
+    std::vector<juce::MemoryBlock> states;
+    for (int i = 0; i < 40; ++i)
+    {
+        juce::MemoryBlock bytes ((size_t) std::uniform_int_distribution<int> (1, 400) (random));
+        for (size_t b = 0; b < bytes.getSize(); ++b)
+            bytes[b] = (char) random();
+        if (i % 2 == 0 && bytes.getSize() >= 8)
+            bytes.copyFrom ("OMIRKNRB", 0, 8); // past the header check
+        states.push_back (bytes);
+    }
+    // Cut before JUCE's own trailer, so it passes the bytes on to the plug-in.
+    for (size_t length = 0; length < original.getSize(); length += 3)
+        states.emplace_back (original.getData(), length);
+
+    for (const auto& state : states)
+    {
+        const auto hostState = hostStateWithComponentState (state);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    }
+
+    EXPECT_EQ (componentStateOf (*plugin), original);
 }
 
 } // namespace rimo

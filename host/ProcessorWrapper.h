@@ -1,0 +1,275 @@
+#pragma once
+
+#include "framework/BaseAudioProcessor.h"
+#include "framework/ProcessorSettingsManager.h"
+#include "framework/SignalFifo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rimo
+{
+
+class ParameterWrapper;
+
+/** The juce::AudioProcessor that every host format talks to: it wraps a shared
+    BaseAudioProcessor and translates between the two interfaces. Buses and the
+    layout rules of particular hosts, block processing with output FIFOs that
+    realign a processor's block delay, latency reports, one host parameter per
+    processor parameter, the state chunk, the presets as programs, the per-user
+    settings file and the start of the UI language.
+
+    Threads: construction, destruction, prepare, reset, layouts, state, programs
+    and the settings run on the host's message or set-up thread, never while a
+    block runs; processBlock runs on the audio thread, where it allocates signals
+    per block as the processor's interface requires and takes no lock. */
+class ProcessorWrapper : public juce::AudioProcessor,
+                         public audio::BaseAudioProcessor::Listener,
+                         public juce::VSTCallbackHandler
+{
+public:
+    /** Reads the millisecond counter; juce::Time::getMillisecondCounter unless a
+        test replaces it. */
+    using MillisecondCounter = std::function<std::uint32_t()>;
+
+    /** The bus description the constructor takes, for the creation function. */
+    using juce::AudioProcessor::BusesProperties;
+
+    /** (settings-file key, property id) pairs of persistent properties. */
+    using PersistentProperties = std::vector<std::pair<std::string, std::int32_t>>;
+
+    /** The chunk's first field: the characters RIMO read as a big-endian number. */
+    static constexpr std::int32_t chunkMagic = 0x52494d4f;
+    /** The four characters BRNK, the product code in the chunk's header. */
+    static constexpr std::int32_t brinkProductCode = 0x42524e4b;
+    /** Marks the length-prefixed preset name after the processor state. */
+    static constexpr std::uint64_t presetNameTag = 0x8704af4a0943473full;
+    /** Marks the older form: the name as single-byte characters up to a zero byte. */
+    static constexpr std::uint64_t snapshotPresetNameTag = ProcessorSettingsManager::snapshotPresetNameTag;
+
+    /** Program changes this soon after a state restore are ignored, in ms. */
+    static constexpr std::uint32_t programChangeHoldOffMs = 200;
+
+    /** Properties the wrapper sets on the processor. */
+    static constexpr std::int32_t suiteNameProperty = 6;
+    static constexpr std::int32_t trackNameProperty = 8;
+    static constexpr std::int32_t trackColourProperty = 9;
+
+    /** The settings-file key of the chosen UI language. */
+    static constexpr const char* uiLanguageKey = "UI-Language";
+
+    /** Opens the settings file, names the suite on the processor, starts the UI
+        language, listens to the processor, makes one host parameter per processor
+        parameter (processor index order, holes skipped) and applies the stored
+        processor settings. Message thread; allocates; reads files. */
+    ProcessorWrapper (std::shared_ptr<audio::BaseAudioProcessor> processor, const juce::String& suiteName,
+                      const juce::String& productName, const juce::String& version, const BusesProperties& buses);
+
+    /** Stores the UI language and the processor settings, then leaves the
+        processor's listeners; the JUCE base deletes the host parameters. */
+    ~ProcessorWrapper() override;
+
+    //==============================================================================
+    // Identity.
+
+    /** "Rimo Digital " and the product name. */
+    const juce::String getName() const override;
+
+    /** The product name, "Brink". */
+    virtual juce::String getProductName() const;
+
+    /** No tail, no MIDI. */
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    /** The version text as first * 65536 + second * 256 + third (65595 for
+        "1.0.59"); missing or non-numeric parts count as 0. */
+    int getVersionNumber() const;
+    static int versionNumberOf (const juce::String& versionText);
+
+    /** The wrapped processor, shared. */
+    std::shared_ptr<audio::BaseAudioProcessor> getProcessor() const;
+
+    //==============================================================================
+    // Buses, blocks and latency. Set-up thread unless noted.
+
+    /** Sets block size and formats, resets the processor, reports its latency and
+        rebuilds the output FIFOs. A main bus without channels only sets one-channel
+        formats (the FIFOs are built all the same). Allocates. */
+    void prepareToPlay (double sampleRateHz, int maximumBlockSize) override;
+
+    /** Nothing to free. */
+    void releaseResources() override;
+
+    /** Resets the processor and re-primes the FIFOs with its block delay; the host
+        is not told the latency here. */
+    void reset() override;
+
+    /** One block through the processor (bypass false or true). Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** Main buses with channels, not made of discrete channels alone, the same on
+        both sides unless the processor allows otherwise (never in hosts named
+        "live"), at most 64 channels (2 in "edius", and in "adobe premiere" hosts
+        whose path contains "cs"). */
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    /** A format for a JUCE channel set: its channel count, the sample rate, and
+        each channel's speaker type (0 for types without one). Allocates. */
+    static audio::SignalFormat makeSignalFormat (const juce::AudioChannelSet& set, double sampleRateHz);
+
+    /** Channel cap of a main bus for ordinary hosts. */
+    static constexpr int maxChannels = 64;
+
+    //==============================================================================
+    // Editor. Message thread.
+
+    /** No editor until the editor wrapper joins: null and false. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    /** The track's name (UTF-8) and ARGB colour to the processor's properties 8
+        and 9, with notification. */
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    //==============================================================================
+    // Programs: the settings manager's preset list; none without a manager.
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    /** Loads the preset, unless the index is outside the list or a state was
+        restored less than 200 ms ago. */
+    void setCurrentProgram (int index) override;
+    /** The preset's name; empty outside the list. */
+    const juce::String getProgramName (int index) override;
+    /** Renames the list entry (and the current name when it is current) in memory. */
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    //==============================================================================
+    // State chunk: magic, product code, version number, the processor state stream,
+    // presetNameTag and the current preset name (int32 length, UTF-8), all
+    // little-endian. Message or set-up thread; allocates.
+
+    /** Both variants give the same chunk; the block ends up exactly as long. */
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destination) override;
+
+    /** Restores a chunk. Untrusted: anything but a well-formed chunk of this
+        product (a null pointer or a size of 0 or less included) changes nothing.
+        Starts the 200 ms hold-off of program changes in any case. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Writes the whole chunk to out in one write. */
+    void writeStateChunk (juce::OutputStream& out);
+
+    /** Reads a chunk from in's position; true when it was accepted and applied. */
+    bool readStateChunk (juce::InputStream& in);
+
+    /** Reads what follows the header: checks the processor state and the name
+        that follows it, and only when both are sound applies them. An unknown
+        8-byte tag or no tag keeps the current name. False, changing nothing, for a
+        damaged state, a partial tag or a name whose length does not fit. */
+    virtual bool readStateBody (std::shared_ptr<files::BinaryInputStream> in, int version);
+
+    /** Replaces the clock of the 200 ms rule; for tests. */
+    void setMillisecondCounter (MillisecondCounter counter);
+
+    //==============================================================================
+    // Settings file and translations. Message thread.
+
+    /** The per-user settings file: the user application-data folder, "Rimo
+        Digital", the application name and ".prop" (Kelvora.prop). */
+    juce::PropertiesFile& getSettingsFile() noexcept  { return *settingsFile; }
+
+    /** Stores an element of the listed properties the container holds (child
+        element per key, its "val" the value's text form) under key. */
+    void storeSettingsElement (const juce::String& elementName, const juce::String& key,
+                               const PropertyContainer& container, const PersistentProperties& list);
+
+    /** Applies the element stored under key to the listed properties of the
+        container, with notification; a value that is missing from the list or fails
+        to parse is skipped, the others still apply. */
+    void applySettingsElement (const juce::String& key, PropertyContainer& container, const PersistentProperties& list);
+
+    /** The translation file of name and language code: the common application-data
+        folder, "Rimo Digital", name with ":" made blanks, "Localization", and name
+        without blanks and ":", "_", the code and ".loc". */
+    static juce::File getTranslationFile (const juce::String& name, const juce::String& languageCode);
+
+    /** The translation hook: the text through JUCE's current mappings. */
+    static std::string translateText (const std::string& text);
+
+    /** Translation files larger than this are refused, in bytes. */
+    static constexpr juce::int64 maxTranslationFileBytes = 4 * 1024 * 1024;
+
+    //==============================================================================
+    // Processor and VST 2.4 hooks.
+
+    /** Lets the host parameter of index read its description again. */
+    void parameterInfoChanged (std::int32_t index) override;
+
+    /** 1 for exactly "wantsChannelCountNotifications", else 0. */
+    juce::pointer_sized_int handleVstPluginCanDo (juce::int32 index, juce::pointer_sized_int value, void* text,
+                                                  float opt) override;
+    /** 0. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* pointer, float opt) override;
+
+private:
+    ProcessorSettingsManager* getSettingsManager() const;
+    juce::String getSettingsApplicationName() const;
+    std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
+    juce::String getProcessorSettingsKey() const;
+    PersistentProperties getPersistentProperties() const;
+    void saveProcessorSettings();
+    void loadProcessorSettings();
+    juce::String getStoredLanguageCode() const;
+    void initialiseLanguage();
+    void createParameterWrappers();
+
+    void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass);
+    void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
+    void followLatencyInfo();
+    std::vector<audio::Signal<float>> processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
+    void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
+    audio::Signal<float> alignOutput (std::size_t bus, const audio::Signal<float>& output, int numSamples);
+    void setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output);
+    void reportLatency();
+    void rebuildOutputFifos();
+    void restartOutputFifos();
+    void primeOutputFifos();
+
+    bool readPresetName (files::BinaryInputStream& in, std::optional<juce::String>& name) const;
+
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    juce::String productName;
+    std::int32_t productCode = brinkProductCode;
+    juce::String suiteName;
+    std::int32_t majorVersion = 0;
+    juce::String version;
+    std::uint32_t lastStateLoadTime = 0;
+    std::int32_t blockDelay = 0;
+    std::int32_t reportedLatency = 0;
+    std::shared_ptr<audio::BaseAudioProcessor> processor;
+    std::vector<audio::SignalFifo> outputFifos;
+    std::map<std::int32_t, ParameterWrapper*> parameterWrappers;
+    MillisecondCounter millisecondCounter = juce::Time::getMillisecondCounter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorWrapper)
+};
+
+} // namespace rimo

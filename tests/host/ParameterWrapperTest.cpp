@@ -1,0 +1,220 @@
+#include "host/ParameterWrapper.h"
+
+#include "framework/BoolProcessorParameter.h"
+#include "framework/TypedProcessorParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rimo
+{
+namespace
+{
+    /** One parameter of each mapping the host sees. */
+    class MappingProcessor : public audio::BaseAudioProcessor
+    {
+    public:
+        static constexpr std::int32_t linearIndex = 0;
+        static constexpr std::int32_t logarithmicIndex = 1;
+        static constexpr std::int32_t discreteIndex = 2;
+        static constexpr std::int32_t switchIndex = 3;
+
+        MappingProcessor()
+        {
+            linear.setUp ("Balance", "dB", -20.0f, 20.0f, 0.0f, 2);
+            logarithmic.setUp ("Frequency", "Hz", 10.0f, 1000.0f, 100.0f, 1);
+            logarithmic.scaleType = 1;
+            discrete.setUp ("Factor", "", 1, 4, 4, 0);
+            toggle.setUp ("Auto", "", true);
+            toggle.isAutomatable = false;
+            toggle.isMetaParameter = true;
+
+            registerParameter (linearIndex, &linear);
+            registerParameter (logarithmicIndex, &logarithmic);
+            registerParameter (discreteIndex, &discrete);
+            registerParameter (switchIndex, &toggle);
+        }
+
+        audio::TypedProcessorParameter<float> linear;
+        audio::TypedProcessorParameter<float> logarithmic;
+        audio::TypedProcessorParameter<std::int32_t> discrete;
+        audio::BoolProcessorParameter toggle;
+    };
+
+    /** What a host hears from a parameter, one line per event. */
+    class HostLog : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        void parameterValueChanged (int, float value) override { lines.push_back ("value " + juce::String (value, 3).toStdString()); }
+        void parameterGestureChanged (int, bool starting) override { lines.push_back (starting ? "begin" : "end"); }
+
+        std::vector<std::string> lines;
+    };
+
+    struct Fixture
+    {
+        std::shared_ptr<MappingProcessor> processor = std::make_shared<MappingProcessor>();
+        ParameterWrapper linear { processor, MappingProcessor::linearIndex };
+        ParameterWrapper logarithmic { processor, MappingProcessor::logarithmicIndex };
+        ParameterWrapper discrete { processor, MappingProcessor::discreteIndex };
+        ParameterWrapper toggle { processor, MappingProcessor::switchIndex };
+    };
+}
+
+TEST (ParameterWrapperTest, MapsLinearAndLogarithmicRangesWithoutClamping)
+{
+    Fixture f;
+
+    EXPECT_FLOAT_EQ (f.linear.denormalise (0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (f.linear.normalise (10.0f), 0.75f);
+    EXPECT_FLOAT_EQ (f.linear.normalise (40.0f), 1.5f) << "not clamped";
+    EXPECT_FLOAT_EQ (f.linear.getDefaultValue(), 0.5f);
+    EXPECT_NEAR (f.logarithmic.denormalise (0.5f), 100.0f, 1e-3f);
+    EXPECT_NEAR (f.logarithmic.normalise (1000.0f), 1.0f, 1e-6f);
+    EXPECT_NEAR (f.logarithmic.getDefaultValue(), 0.5f, 1e-6f);
+
+    f.linear.setValue (0.25f);
+    EXPECT_FLOAT_EQ (f.processor->linear.value.load(), -10.0f);
+    EXPECT_FLOAT_EQ (f.linear.getValue(), 0.25f);
+
+    f.linear.setValue (2.0f);
+    EXPECT_FLOAT_EQ (f.processor->linear.value.load(), 20.0f) << "the processor clamps what the wrapper passes";
+
+    f.logarithmic.setValue (0.0f);
+    EXPECT_NEAR (f.processor->logarithmic.value.load(), 10.0f, 1e-4f);
+}
+
+TEST (ParameterWrapperTest, DropsHostValuesWhileTheProcessorIgnoresThem)
+{
+    Fixture f;
+    f.processor->setIgnoreHostParameterChanges (true);
+    f.linear.setValue (1.0f);
+    EXPECT_FLOAT_EQ (f.linear.getValue(), 0.5f);
+}
+
+TEST (ParameterWrapperTest, GivesNamesUnitsTextsAndSteps)
+{
+    Fixture f;
+
+    EXPECT_EQ (f.linear.getName (100), "Balance");
+    EXPECT_EQ (f.linear.getName (3), "Bal");
+    EXPECT_EQ (f.linear.getName (0), "");
+    EXPECT_EQ (f.linear.getLabel(), "dB");
+
+    EXPECT_EQ (f.linear.getText (0.75f, 0), "10.00 dB");
+    EXPECT_EQ (f.linear.getText (0.75f, 3), "10.");
+    EXPECT_EQ (f.toggle.getText (1.0f, 0), "On");
+
+    EXPECT_FLOAT_EQ (f.linear.getValueForText ("10 dB"), 0.75f);
+    EXPECT_FLOAT_EQ (f.linear.getValueForText ("-20"), 0.0f);
+    EXPECT_FLOAT_EQ (f.linear.getValueForText ("loud"), 0.5f) << "no number reads as 0";
+
+    EXPECT_FALSE (f.linear.isDiscrete());
+    EXPECT_EQ (f.linear.getNumSteps(), 2147483647);
+    EXPECT_TRUE (f.discrete.isDiscrete());
+    EXPECT_EQ (f.discrete.getNumSteps(), 4);
+    EXPECT_EQ (f.toggle.getNumSteps(), 2);
+
+    EXPECT_TRUE (f.linear.isAutomatable());
+    EXPECT_FALSE (f.toggle.isAutomatable());
+    EXPECT_FALSE (f.linear.isMetaParameter());
+    EXPECT_TRUE (f.toggle.isMetaParameter());
+}
+
+TEST (ParameterWrapperTest, PassesValuesToTheHostOnlyInsideAGestureOnTheSameParameter)
+{
+    const int control = 0;
+
+    struct Case
+    {
+        const char* what;
+        void (*change) (MappingProcessor& processor, ParameterWrapper& wrapper, const void* control);
+        std::vector<std::string> heard;
+    };
+
+    const Case cases[] = {
+        { "editor drag",
+          [] (MappingProcessor& p, ParameterWrapper&, const void* c) {
+              p.notifyParameterGestureBegin (0);
+              p.setParameterValue (0, 5.0f, c, true);
+              p.setParameterValue (0, 10.0f, c, true);
+              p.notifyParameterGestureEnd (0);
+          },
+          { "begin", "value 0.625", "value 0.750", "end" } },
+        { "processor's own gesture (no sender)",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) { p.setParameterValueAsGesture (0, -20.0f); },
+          { "begin", "value 0.000", "end" } },
+        { "change without a gesture (preset, undo, state)",
+          [] (MappingProcessor& p, ParameterWrapper&, const void* c) { p.setParameterValue (0, 5.0f, c, true); },
+          {} },
+        { "gesture on another parameter",
+          [] (MappingProcessor& p, ParameterWrapper&, const void* c) {
+              p.notifyParameterGestureBegin (2);
+              p.setParameterValue (0, 5.0f, c, true);
+              p.notifyParameterGestureEnd (2);
+          },
+          {} },
+        { "host automation during a gesture is not echoed",
+          [] (MappingProcessor& p, ParameterWrapper& w, const void*) {
+              p.notifyParameterGestureBegin (0);
+              w.setValue (0.75f);
+              p.notifyParameterGestureEnd (0);
+          },
+          { "begin", "end" } },
+        { "change sent by the processor itself",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              p.notifyParameterGestureBegin (0);
+              p.setParameterValue (0, 5.0f, &p, true);
+              p.notifyParameterGestureEnd (0);
+          },
+          { "begin", "end" } },
+        { "end without begin still ends the host gesture, and closes it",
+          [] (MappingProcessor& p, ParameterWrapper&, const void* c) {
+              p.notifyParameterGestureEnd (0);
+              p.setParameterValue (0, 5.0f, c, true);
+          },
+          { "end" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        HostLog host;
+        f.linear.addListener (&host);
+        c.change (*f.processor, f.linear, &control);
+        EXPECT_EQ (host.lines, c.heard) << c.what;
+        f.linear.removeListener (&host);
+    }
+}
+
+TEST (ParameterWrapperTest, RereadsItsDescriptionOnlyWhenAsked)
+{
+    Fixture f;
+    f.processor->linear.maxValue = 60.0f;
+    EXPECT_FLOAT_EQ (f.linear.normalise (20.0f), 1.0f) << "the host keeps the old range until it is told";
+
+    f.linear.refreshInfo();
+    EXPECT_FLOAT_EQ (f.linear.normalise (20.0f), 0.5f);
+
+    f.processor->linear.maxValue = 100.0f;
+    audio::SignalFormat mono;
+    mono.setLayout (1);
+    f.processor->setSignalFormats (mono, mono);
+    EXPECT_FLOAT_EQ (f.linear.normalise (40.0f), 0.5f) << "a format change refreshes";
+}
+
+TEST (ParameterWrapperTest, LeavesTheProcessorsListenersAndReleasesIt)
+{
+    auto processor = std::make_shared<MappingProcessor>();
+    {
+        ParameterWrapper wrapper (processor, 0);
+        EXPECT_EQ (processor.use_count(), 2);
+    }
+    EXPECT_EQ (processor.use_count(), 1);
+    processor->setParameterValueAsGesture (0, 3.0f);
+}
+
+} // namespace rimo
