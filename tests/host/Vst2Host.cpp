@@ -43,6 +43,14 @@ namespace
         return storage;
     }
 
+    // A text the effect may read through a plain char pointer.
+    std::vector<char> terminatedCopy (const std::string& text)
+    {
+        std::vector<char> copy (text.begin(), text.end());
+        copy.push_back ('\0');
+        return copy;
+    }
+
     void copyText (const char* text, void* destination, std::size_t size)
     {
         auto* out = static_cast<char*> (destination);
@@ -160,8 +168,7 @@ int Vst2Host::getCategory()
 
 int Vst2Host::canDo (const std::string& capability)
 {
-    std::vector<char> text (capability.begin(), capability.end());
-    text.push_back ('\0');
+    auto text = terminatedCopy (capability);
     return (int) dispatch (effCanDo, 0, 0, text.data());
 }
 
@@ -183,6 +190,27 @@ void Vst2Host::setParameter (int index, float value)
 std::string Vst2Host::getParameterName (int index)  { return dispatchForText (effGetParamName, index); }
 std::string Vst2Host::getParameterText (int index)  { return dispatchForText (effGetParamDisplay, index); }
 std::string Vst2Host::getParameterLabel (int index) { return dispatchForText (effGetParamLabel, index); }
+
+bool Vst2Host::canBeAutomated (int index)
+{
+    return dispatch (effCanBeAutomated, index) != 0;
+}
+
+int Vst2Host::getProgram()
+{
+    return (int) dispatch (effGetProgram);
+}
+
+std::string Vst2Host::getProgramName()
+{
+    return dispatchForText (effGetProgramName);
+}
+
+void Vst2Host::setProgramName (const std::string& name)
+{
+    auto text = terminatedCopy (name);
+    dispatch (effSetProgramName, 0, 0, text.data());
+}
 
 std::vector<std::vector<float>> Vst2Host::processReplacing (const std::vector<std::vector<float>>& input)
 {

@@ -88,6 +88,14 @@ public:
     std::string getParameterName (int index);
     std::string getParameterText (int index);
     std::string getParameterLabel (int index);
+    /** effCanBeAutomated: whether the host may record automation of the parameter. */
+    bool canBeAutomated (int index);
+
+    /** effGetProgram, effGetProgramName and effSetProgramName: the current program,
+        its name, and renaming it. */
+    int getProgram();
+    std::string getProgramName();
+    void setProgramName (const std::string& name);
 
     /** processReplacing over the whole input, one vector per input channel, all of
         the same length; returns one vector per output channel of that length. */

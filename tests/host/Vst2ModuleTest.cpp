@@ -5,51 +5,74 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rimo
 {
 namespace
 {
+    using Channels = std::vector<std::vector<float>>;
+
     constexpr int fourCharacterCode (const char (&code)[5])
     {
         return (int) (((std::uint32_t) (unsigned char) code[0] << 24) | ((std::uint32_t) (unsigned char) code[1] << 16)
                       | ((std::uint32_t) (unsigned char) code[2] << 8) | (std::uint32_t) (unsigned char) code[3]);
     }
 
-    // A host's usual start: open, sample rate, block size, resume.
-    std::unique_ptr<Vst2Host> startedModule (float sampleRateHz = 48000.0f, int maximumBlockSize = 512)
+    constexpr const char* noParameters = "the module's processor has no parameters";
+
+    // Host values of the oversampling parameter, whose range is the factors 1 to 4.
+    constexpr float oversamplingBy (int factor)
+    {
+        return (float) (factor - 1) / 3.0f;
+    }
+
+    // Host values of the look-ahead parameter, whose range is 0 to 30 ms.
+    constexpr float lookAheadOf (float milliseconds)
+    {
+        return milliseconds / 30.0f;
+    }
+
+    struct ParameterValue
+    {
+        int index;
+        float value;
+    };
+
+    // A host's usual start: open, sample rate, block size, the parameters of a
+    // project, resume.
+    std::unique_ptr<Vst2Host> startedModule (float sampleRateHz = 48000.0f, int maximumBlockSize = 512,
+                                             const std::vector<ParameterValue>& parameters = {})
     {
         auto host = std::make_unique<Vst2Host> (BRINK_VST2_MODULE);
         host->open();
         host->setSampleRate (sampleRateHz);
         host->setBlockSize (maximumBlockSize);
+        for (const auto& parameter : parameters)
+            host->setParameter (parameter.index, parameter.value);
         host->resume();
         return host;
     }
 
-    std::vector<std::vector<float>> noise (int channels, int samples, unsigned seed)
+    Channels silence (const Vst2Host& host, int samples)
     {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
-        std::vector<std::vector<float>> signal ((std::size_t) channels, std::vector<float> ((std::size_t) samples));
-        for (auto& channel : signal)
-            std::generate (channel.begin(), channel.end(), [&] { return amplitude (random); });
-        return signal;
+        return Channels ((std::size_t) host.getNumInputs(), std::vector<float> ((std::size_t) samples));
     }
 
-    std::vector<std::vector<float>> processInBlocks (Vst2Host& host, const std::vector<std::vector<float>>& input,
-                                                     int blockSize)
+    Channels processInBlocks (Vst2Host& host, const Channels& input, int blockSize)
     {
-        std::vector<std::vector<float>> output (input.size());
+        Channels output (input.size());
         for (std::size_t start = 0; start < input.front().size(); start += (std::size_t) blockSize)
         {
             const auto end = std::min (input.front().size(), start + (std::size_t) blockSize);
-            std::vector<std::vector<float>> block;
+            Channels block;
             for (const auto& channel : input)
                 block.emplace_back (channel.begin() + (std::ptrdiff_t) start, channel.begin() + (std::ptrdiff_t) end);
             const auto processed = host.processReplacing (block);
@@ -58,6 +81,76 @@ namespace
         }
         return output;
     }
+
+    std::size_t loudestSample (const std::vector<float>& channel)
+    {
+        const auto loudest = std::max_element (channel.begin(), channel.end(),
+                                               [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        return (std::size_t) (loudest - channel.begin());
+    }
+
+    float peakLevelFrom (const std::vector<float>& channel, std::size_t start)
+    {
+        float peak = 0.0f;
+        for (auto i = start; i < channel.size(); ++i)
+            peak = std::max (peak, std::abs (channel[i]));
+        return peak;
+    }
+
+    // The delay of an impulse through the stereo layout in force, per channel:
+    // where its loudest output sample lies. Quiet enough to pass the limiter
+    // untouched; late enough that the resamplers have settled.
+    std::vector<int> impulseDelays (Vst2Host& host, int blockSize)
+    {
+        constexpr int impulseAt = 1500;
+        auto input = silence (host, impulseAt + 4000);
+        for (std::size_t c = 0; c < 2; ++c)
+            input[c][impulseAt] = 0.25f;
+        const auto output = processInBlocks (host, input, blockSize);
+        return { (int) loudestSample (output[0]) - impulseAt, (int) loudestSample (output[1]) - impulseAt };
+    }
+
+    // The chunk's trailer: the preset name after its tag and int32 length.
+    std::string presetNameAtTheEndOf (const std::vector<char>& chunk, std::size_t nameLength)
+    {
+        const auto lengthField = chunk.size() - nameLength - 4;
+        std::int32_t storedLength = 0;
+        std::memcpy (&storedLength, chunk.data() + lengthField, 4); // little-endian on every host we build for
+        if (storedLength != (std::int32_t) nameLength)
+            return {};
+        return { chunk.data() + lengthField + 4, nameLength };
+    }
+
+    bool toldTheHostAboutParameters (const Vst2Host& host)
+    {
+        return std::any_of (host.getCallbacks().begin(), host.getCallbacks().end(),
+                            [] (const auto& callback) { return callback.isParameterNotification(); });
+    }
+
+    // The product's nine parameters as a host lists them, with the text of each
+    // default and of one other host value.
+    const struct ParameterCase
+    {
+        const char* name;
+        const char* label;
+        bool automatable;
+        float defaultValue;
+        const char* defaultText;
+        float otherValue;
+        const char* otherText;
+    } parameterCases[] = {
+        { "Input level", "dB", true, 0.0f, "0.00 dB", 0.5f, "16.00 dB" },
+        { "Output level", "dB", true, 31.0f / 32.0f, "-1.00 dB", 0.25f, "-24.00 dB" },
+        { "Attack time", "ms", true, 1.99f / 499.99f, "2.00 ms", 0.0f, "0.01 ms" },
+        { "Release time", "ms", true, 999.0f / 4999.0f, "1000.00 ms", 1.0f, "5000.00 ms" },
+        { "Look-ahead time", "ms", false, lookAheadOf (7.5f), "7.50 ms", lookAheadOf (15.0f), "15.00 ms" },
+        { "Peak channel linking", "%", true, 0.5f, "50.0 %", 0.25f, "25.0 %" },
+        { "Compressor channel linking", "%", true, 1.0f, "100.0 %", 0.0f, "0.0 %" },
+        // Values without a unit keep the blank that would separate one.
+        { "Oversampling", "", true, 1.0f, "4 ", oversamplingBy (2), "2 " },
+        { "Auto-Release", "", true, 1.0f, "On", 0.0f, "Off" },
+    };
+    constexpr int numParameterCases = (int) std::size (parameterCases);
 } // namespace
 
 TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
@@ -81,40 +174,144 @@ TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
     EXPECT_TRUE (host.storesStateInChunks());
 }
 
-TEST (Vst2Module, AnswersCapabilitiesOfAnEffectWithoutMidi)
+TEST (Vst2Module, AnswersCapabilitiesAndVendorCalls)
 {
     const struct
     {
         const char* capability;
         int answer;
-    } cases[] = {
+    } capabilities[] = {
+        { "wantsChannelCountNotifications", 1 },
+        { "WantsChannelCountNotifications", 0 },
+        { "wantsChannelCountNotification", 0 },
+        { "wantsChannelCountNotificationsToo", 0 },
         { "receiveVstMidiEvent", -1 },
         { "sendVstMidiEvent", -1 },
         { "receiveVstTimeInfo", 1 },
         { "noSuchCapability", 0 },
+        { "", 0 },
     };
 
     const auto host = startedModule();
-    for (const auto& c : cases)
-        EXPECT_EQ (host->canDo (c.capability), c.answer) << c.capability;
-    EXPECT_EQ (host->vendorSpecific (0, 0, nullptr, 0.0f), 0);
+    for (const auto& c : capabilities)
+        EXPECT_EQ (host->canDo (c.capability), c.answer) << '"' << c.capability << '"';
+
+    // Calls of other vendors' meanings, clear of the codes JUCE answers itself.
+    char buffer[64] = {};
+    const struct
+    {
+        int index;
+        std::intptr_t value;
+        void* pointer;
+        float opt;
+    } vendorCalls[] = {
+        { 0, 0, nullptr, 0.0f },
+        { fourCharacterCode ("RIMO"), fourCharacterCode ("BRNK"), buffer, 1.0f },
+        { -1, -1, buffer, -1.0f },
+    };
+    for (const auto& c : vendorCalls)
+        EXPECT_EQ (host->vendorSpecific (c.index, c.value, c.pointer, c.opt), 0) << c.index;
 }
 
-TEST (Vst2Module, PassesAudioThroughWithTheDelayItReports)
+TEST (Vst2Module, DelaysAnImpulseByTheInitialDelayItReports)
 {
-    for (const int blockSize : { 1, 441, 512 })
+    const struct
     {
-        const auto host = startedModule (48000.0f, blockSize);
-        const auto delay = (std::size_t) host->getInitialDelay();
-        const auto input = noise (host->getNumInputs(), 2000, (unsigned) blockSize);
-        const auto output = processInBlocks (*host, input, blockSize);
+        float sampleRateHz;
+        int blockSize;
+    } cases[] = {
+        { 48000.0f, 1 },
+        { 48000.0f, 441 },
+        { 48000.0f, 512 },
+        { 44100.0f, 512 },
+        { 96000.0f, 64 },
+    };
 
-        // Pins beyond the stereo layout in force carry silence.
-        ASSERT_EQ (output.size(), input.size());
-        for (std::size_t c = 0; c < input.size(); ++c)
-            for (std::size_t i = 0; i + delay < input[c].size(); ++i)
-                ASSERT_EQ (output[c][i + delay], c < 2 ? input[c][i] : 0.0f)
-                    << "block size " << blockSize << ", channel " << c << ", sample " << i;
+    for (const auto& c : cases)
+    {
+        const auto host = startedModule (c.sampleRateHz, c.blockSize);
+        const auto reported = host->getInitialDelay();
+        EXPECT_EQ (impulseDelays (*host, c.blockSize), std::vector ({ reported, reported }))
+            << c.sampleRateHz << " Hz in blocks of " << c.blockSize;
+    }
+}
+
+TEST (Vst2Module, ReportsTheLimiterLatencyOfItsSettings)
+{
+    if (startedModule()->getNumParameters() == 0)
+        GTEST_SKIP() << noParameters;
+
+    // Expected delays in samples at 48 kHz; 0 where only the measurement decides.
+    const struct
+    {
+        int oversampling;
+        float lookAheadMs;
+        int expectedDelay;
+    } cases[] = {
+        { 4, 7.5f, 542 },
+        { 1, 7.5f, 360 },
+        { 1, 0.0f, 3 },
+        { 2, 7.5f, 0 },
+        { 3, 1.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto host = startedModule (48000.0f, 512, { { 7, oversamplingBy (c.oversampling) },
+                                                          { 4, lookAheadOf (c.lookAheadMs) } });
+        const auto reported = host->getInitialDelay();
+        if (c.expectedDelay > 0)
+        {
+            EXPECT_EQ (reported, c.expectedDelay) << c.oversampling << "x, " << c.lookAheadMs << " ms";
+        }
+        EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ reported, reported }))
+            << c.oversampling << "x, " << c.lookAheadMs << " ms";
+    }
+}
+
+TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
+{
+    const auto host = startedModule();
+    if (host->getNumParameters() == 0)
+        GTEST_SKIP() << noParameters;
+    ASSERT_EQ (host->getInitialDelay(), 542);
+
+    // Changes take effect at the next block; a host reads the delay on resume.
+    host->setParameter (7, oversamplingBy (1));
+    host->processReplacing (silence (*host, 512));
+    host->suspend();
+    host->resume();
+    EXPECT_EQ (host->getInitialDelay(), 360);
+    EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 360, 360 }));
+
+    host->suspend();
+    host->setSampleRate (96000.0f);
+    host->resume();
+    EXPECT_EQ (host->getInitialDelay(), 720) << "7.5 ms at 96 kHz";
+    EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 720, 720 }));
+}
+
+TEST (Vst2Module, LimitsALoudSineToTheOutputLevel)
+{
+    const auto host = startedModule();
+    if (host->getNumParameters() == 0)
+        GTEST_SKIP() << noParameters;
+
+    // 1 kHz at +6 dBFS for one second; the output level of -1 dB is the ceiling.
+    constexpr int length = 48000;
+    constexpr double radiansPerSample = 2.0 * 3.14159265358979323846 * 1000.0 / 48000.0;
+    auto input = silence (*host, length);
+    for (std::size_t c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            input[c][(std::size_t) i] = 2.0f * (float) std::sin (radiansPerSample * i);
+    const auto output = processInBlocks (*host, input, 512);
+
+    const auto ceiling = std::pow (10.0f, -1.0f / 20.0f);
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        const auto peak = peakLevelFrom (output[c], length / 2);
+        EXPECT_LE (peak, ceiling * 1.01f) << "channel " << c;
+        EXPECT_GE (peak, ceiling * 0.9f) << "channel " << c;
     }
 }
 
@@ -142,6 +339,29 @@ TEST (Vst2Module, TakesMatchingMonoAndStereoArrangementsOnly)
     }
 }
 
+TEST (Vst2Module, ListsTheLimiterParametersByIndex)
+{
+    const auto host = startedModule();
+    if (host->getNumParameters() == 0)
+        GTEST_SKIP() << noParameters;
+    ASSERT_EQ (host->getNumParameters(), numParameterCases);
+
+    for (int i = 0; i < numParameterCases; ++i)
+    {
+        const auto& c = parameterCases[i];
+        EXPECT_EQ (host->getParameterName (i), c.name) << i;
+        EXPECT_EQ (host->getParameterLabel (i), c.label) << c.name;
+        EXPECT_EQ (host->canBeAutomated (i), c.automatable) << c.name;
+        EXPECT_NEAR (host->getParameter (i), c.defaultValue, 1.0e-6f) << c.name;
+        EXPECT_EQ (host->getParameterText (i), c.defaultText) << c.name;
+
+        host->setParameter (i, c.otherValue);
+        EXPECT_NEAR (host->getParameter (i), c.otherValue, 1.0e-6f) << c.name;
+        EXPECT_EQ (host->getParameterText (i), c.otherText) << c.name;
+    }
+    EXPECT_FALSE (toldTheHostAboutParameters (*host)) << "host automation is not echoed back";
+}
+
 TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
 {
     const auto host = startedModule();
@@ -152,30 +372,97 @@ TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
         EXPECT_EQ (host->getParameterName (index), "") << index;
         EXPECT_EQ (host->getParameterText (index), "") << index;
         EXPECT_EQ (host->getParameterLabel (index), "") << index;
+        EXPECT_FALSE (host->canBeAutomated (index)) << index;
     }
 }
 
-TEST (Vst2Module, ChunkComesBackInASecondInstanceAndForeignBytesAreIgnored)
+TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
 {
     const auto first = startedModule();
     const auto second = startedModule();
-    const auto stored = first->getChunk();
-    ASSERT_GE (stored.size(), 12u);
-    EXPECT_EQ (std::string (stored.data(), 8), "OMIRKNRB") << "magic and product code lead the chunk";
+    if (first->getNumParameters() == 0)
+        GTEST_SKIP() << noParameters;
 
-    std::vector<char> foreign (300);
-    for (std::size_t i = 0; i < foreign.size(); ++i)
-        foreign[i] = (char) (i * 7);
-    second->setChunk (foreign);
-    EXPECT_EQ (second->getChunk(), stored);
+    for (int i = 0; i < numParameterCases; ++i)
+        first->setParameter (i, parameterCases[i].otherValue);
+    const std::string presetName = "Mastering \xc3\xbc"; // UTF-8 beyond ASCII
+    first->setProgramName (presetName);
+
+    const auto stored = first->getChunk();
+    ASSERT_GE (stored.size(), 12u + 8u + 4u + presetName.size());
+    EXPECT_EQ (std::string (stored.data(), 12), std::string ("OMIRKNRB\x3b\x00\x01\x00", 12))
+        << "magic, product code and version 1.0.59, little-endian";
+    EXPECT_EQ (presetNameAtTheEndOf (stored, presetName.size()), presetName);
+    EXPECT_EQ (first->getChunk (true), stored) << "the program chunk is the same chunk";
 
     second->setChunk (stored);
-    EXPECT_EQ (second->getChunk(), stored);
+    for (int i = 0; i < numParameterCases; ++i)
+    {
+        EXPECT_EQ (second->getParameter (i), first->getParameter (i)) << parameterCases[i].name;
+        EXPECT_EQ (second->getParameterText (i), parameterCases[i].otherText) << parameterCases[i].name;
+    }
+    EXPECT_EQ (second->getChunk(), stored) << "the preset name came back with the parameters";
+    EXPECT_FALSE (toldTheHostAboutParameters (*second)) << "restoring state tells the host nothing";
+}
 
-    for (const auto* host : { first.get(), second.get() })
-        EXPECT_TRUE (std::none_of (host->getCallbacks().begin(), host->getCallbacks().end(),
-                                   [] (const auto& callback) { return callback.isParameterNotification(); }))
-            << "restoring state tells the host nothing";
+TEST (Vst2Module, DamagedOrForeignChunksChangeNothing)
+{
+    const auto donor = startedModule();
+    const auto receiver = startedModule();
+    for (int i = 0; i < std::min (donor->getNumParameters(), numParameterCases); ++i)
+        donor->setParameter (i, parameterCases[i].otherValue);
+    const auto good = donor->getChunk();
+    const auto before = receiver->getChunk();
+    ASSERT_GE (good.size(), 12u);
+
+    auto otherProduct = good;
+    otherProduct[4] = 'X';
+    std::vector<char> noise (300);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (char) (i * 7);
+
+    const struct
+    {
+        const char* what;
+        std::vector<char> chunk;
+    } cases[] = {
+        { "an empty chunk", {} },
+        { "a magic alone", { good.begin(), good.begin() + 4 } },
+        { "a header alone", { good.begin(), good.begin() + 12 } },
+        { "half a chunk", { good.begin(), good.begin() + (std::ptrdiff_t) good.size() / 2 } },
+        { "a chunk short of its last byte", { good.begin(), good.end() - 1 } },
+        { "another product's chunk", otherProduct },
+        { "noise", noise },
+    };
+
+    for (const auto& c : cases)
+    {
+        receiver->setChunk (c.chunk);
+        EXPECT_EQ (receiver->getChunk(), before) << c.what;
+    }
+    EXPECT_FALSE (toldTheHostAboutParameters (*receiver));
+}
+
+TEST (Vst2Module, InstancesOpenAndCloseInAnyOrder)
+{
+    auto first = startedModule();
+    auto second = startedModule (44100.0f, 256);
+    const auto third = startedModule (96000.0f, 128);
+
+    first->suspend();
+    first->close();
+    first.reset();
+
+    // The survivors keep processing, and one can be suspended and resumed at
+    // another rate.
+    EXPECT_EQ (impulseDelays (*second, 256), std::vector (2, second->getInitialDelay()));
+    second->suspend();
+    second->setSampleRate (48000.0f);
+    second->resume();
+    EXPECT_EQ (impulseDelays (*second, 256), std::vector (2, second->getInitialDelay()));
+    second.reset();
+
+    EXPECT_EQ (impulseDelays (*third, 128), std::vector (2, third->getInitialDelay()));
 }
 
 } // namespace rimo
