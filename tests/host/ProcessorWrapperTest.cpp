@@ -973,6 +973,14 @@ TEST_F (ProcessorWrapperTest, FindsTheTranslationFileUnderTheProcessorTheSuiteOr
         EXPECT_EQ (localization::translate ("Goodbye"), "Goodbye") << c.what;
     }
 
+    const auto oversized = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    oversized.getParentDirectory().createDirectory();
+    oversized.replaceWithText (juce::String::repeatedString (" ", (int) ProcessorWrapper::maxTranslationFileBytes)
+                               + translation ("from a huge file"));
+    ASSERT_GT (oversized.getSize(), ProcessorWrapper::maxTranslationFileBytes);
+    wrap (std::make_shared<TestProcessor>()).reset();
+    EXPECT_EQ (localization::translate ("Hello"), "Hello") << "an oversized file is refused";
+
     EXPECT_EQ (ProcessorWrapper::getTranslationFile ("Brink", "de"),
                folders.common().getChildFile ("Rimo Digital/Brink/Localization/Brink_de.loc"));
     EXPECT_EQ (ProcessorWrapper::getTranslationFile ("Sound: Lab", "de"),
