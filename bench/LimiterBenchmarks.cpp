@@ -1,3 +1,4 @@
+#include "dsp/Limiter.h"
 #include "dsp/SampleRateConversion.h"
 
 #include "tests/support/RandomSignal.h"
@@ -41,7 +42,41 @@ namespace
 
     void upsample (benchmark::State& state)    { resample (state, true); }
     void downsample (benchmark::State& state)  { resample (state, false); }
+
+    // The whole limiter on two seconds of stereo noise at 48 kHz, driven +12 dB,
+    // block after block. "realtime" is seconds of audio per CPU second.
+    void limiter (benchmark::State& state)
+    {
+        const auto factor = static_cast<int> (state.range (0));
+        const auto blockSize = static_cast<int> (state.range (1));
+        const double sampleRate = 48000.0;
+        const auto noise = test::randomSignal (2, 96000, 7);
+
+        audio::Limiter limiter;
+        limiter.setParameterValue (audio::Limiter::oversamplingIndex, static_cast<float> (factor), nullptr, false);
+        limiter.setParameterValue (audio::Limiter::inputLevelIndex, 12.0f, nullptr, false);
+        limiter.setSignalFormats (stereoAt (sampleRate), stereoAt (sampleRate));
+
+        std::vector<Signal<float>> blocks;
+        for (int start = 0; start + blockSize <= noise.getNumSamples(); start += blockSize)
+        {
+            Signal<float> block (2, blockSize);
+            block.copyFrom (0, noise, start, start + blockSize);
+            blocks.push_back (block);
+        }
+
+        std::size_t next = 0;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize (limiter.processSignal (blocks[next], false));
+            next = (next + 1) % blocks.size();
+        }
+
+        state.counters["realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
+                                                         benchmark::Counter::kIsRate);
+    }
 } // namespace
 
 BENCHMARK (upsample)->Args ({ 4, 512 })->Args ({ 4, 480 })->Args ({ 2, 512 });
 BENCHMARK (downsample)->Args ({ 4, 512 })->Args ({ 4, 480 })->Args ({ 2, 512 });
+BENCHMARK (limiter)->ArgsProduct ({ { 1, 2, 4 }, { 480, 512 } });

@@ -9,97 +9,24 @@ namespace rimo::audio
 namespace
 {
     // The most channels the pre-compressor runs side by side.
-    constexpr int maxLanes = 2;
+    constexpr int maxLanes = 4;
 
     float coefficientFor (double timeSeconds, double sampleRate) noexcept
     {
         return static_cast<float> (1.0 - std::pow (10.0, -1.0 / (timeSeconds * sampleRate)));
     }
 
-    // max (level, floor), except that a NaN level counts as the floor: one bad
-    // input sample must not poison the followers until the next reset.
+    // max (level, floor), held at most 1e30, and a NaN level counts as the floor:
+    // one bad input sample must not poison the followers until the next reset. The
+    // kit's follower reads levels the same way.
     inline float levelAboveFloor (float level, float floor) noexcept
     {
-        return level > floor ? level : floor;
+        return level > floor ? std::min (level, 1.0e30f) : floor;
     }
 
-    struct Lane
-    {
-        const float* env = nullptr;
-        float* gain = nullptr;
-        int channel = 0;
-    };
-
-    // Runs the channels of lanes together, sample by sample, so that their
-    // recursions overlap in the processor. A channel may only run beside the
-    // channel before it when its own first sample sets the release coefficient
-    // (see setsReleaseAtFirstSample); the coefficient then never depends on the
-    // channel before. Returns the release coefficient after the last lane, which
-    // the next channel starts from.
-    template <int numLanes, bool autoRelease>
-    float runLanes (const Lane* lanes, int numSamples, const PreCompressorCoefficients& k, PreCompressorState& state,
-                    float releaseNow) noexcept
-    {
-        const float floor = k.floor;
-        const float attack = k.attack;
-        const float keepAttack = 1.0f - attack;
-        const float release = k.release;
-        const float average = k.average;
-        const float keepAverage = 1.0f - average;
-
-        float peak[numLanes], level[numLanes], gain[numLanes], releaseCoefficient[numLanes];
-
-        for (int l = 0; l < numLanes; ++l)
-        {
-            const auto c = static_cast<std::size_t> (lanes[l].channel);
-            peak[l] = state.peakEnvelope[c];
-            level[l] = state.averageLevel[c];
-            gain[l] = state.gainState[c];
-            releaseCoefficient[l] = releaseNow;
-        }
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            for (int l = 0; l < numLanes; ++l)
-            {
-                const float m = levelAboveFloor (lanes[l].env[j], floor);
-
-                if constexpr (autoRelease)
-                {
-                    level[l] = keepAverage * level[l] + m * average;
-                    const float ratio = std::max (peak[l] / level[l], 1.0f);
-                    releaseCoefficient[l] = ratio > 1.0f ? std::min (ratio * release, 1.0f) : releaseCoefficient[l];
-
-                    const float rising = keepAttack * peak[l] + m * attack;
-                    const float falling = (1.0f - releaseCoefficient[l]) * peak[l] + m * releaseCoefficient[l];
-                    peak[l] = m > peak[l] ? rising : falling;
-                }
-
-                const float target = 1.0f / std::max (1.0f, m);
-                const float falling = keepAttack * gain[l] + target * attack;
-                const float rising = (1.0f - releaseCoefficient[l]) * gain[l] + target * releaseCoefficient[l];
-                gain[l] = gain[l] > target ? falling : rising;
-                lanes[l].gain[j] = gain[l];
-            }
-        }
-
-        for (int l = 0; l < numLanes; ++l)
-        {
-            const auto c = static_cast<std::size_t> (lanes[l].channel);
-            state.gainState[c] = gain[l];
-
-            if constexpr (autoRelease)
-            {
-                state.peakEnvelope[c] = peak[l];
-                state.averageLevel[c] = level[l];
-            }
-        }
-
-        return releaseCoefficient[numLanes - 1];
-    }
-
-    // True when channel c's first sample raises the release coefficient, which it
-    // computes exactly as runLanes does.
+    // True when channel c's first sample raises the release coefficient, computed
+    // exactly as the kit's follower does. Such a channel never depends on the
+    // coefficient the channel before it leaves, so the two can run side by side.
     bool setsReleaseAtFirstSample (const Signal<float>& env, int c, const PreCompressorCoefficients& k, const PreCompressorState& state)
     {
         const auto index = static_cast<std::size_t> (c);
@@ -108,27 +35,39 @@ namespace
         return std::max (state.peakEnvelope[index] / level, 1.0f) > 1.0f;
     }
 
-    template <bool autoRelease>
     void runChannels (const Signal<float>& env, Signal<float>& gains, const PreCompressorCoefficients& k, PreCompressorState& state)
     {
         const int numChannels = env.getNumChannels();
-        const int numSamples = env.getNumSamples();
+        const kit::GainFollowerCoefficients coefficients { k.floor, k.attack, k.release, k.average, k.autoRelease };
         float releaseNow = k.release;
-        Lane lanes[maxLanes];
+        kit::GainFollowerLane lanes[maxLanes];
         int c = 0;
 
         while (c < numChannels)
         {
             int count = 1;
 
-            while (count < maxLanes && c + count < numChannels && (! autoRelease || setsReleaseAtFirstSample (env, c + count, k, state)))
+            while (count < maxLanes && c + count < numChannels
+                   && (! k.autoRelease || setsReleaseAtFirstSample (env, c + count, k, state)))
                 ++count;
 
             for (int l = 0; l < count; ++l)
-                lanes[l] = { env.getReadPointer (c + l), gains.getWritePointer (c + l), c + l };
+            {
+                const auto index = static_cast<std::size_t> (c + l);
+                lanes[l] = { env.getReadPointer (c + l), gains.getWritePointer (c + l),
+                             state.peakEnvelope[index], state.averageLevel[index], state.gainState[index] };
+            }
 
-            releaseNow = count == 2 ? runLanes<2, autoRelease> (lanes, numSamples, k, state, releaseNow)
-                                    : runLanes<1, autoRelease> (lanes, numSamples, k, state, releaseNow);
+            releaseNow = kit::followGain (lanes, count, env.getNumSamples(), coefficients, releaseNow);
+
+            for (int l = 0; l < count; ++l)
+            {
+                const auto index = static_cast<std::size_t> (c + l);
+                state.peakEnvelope[index] = lanes[l].peakEnvelope;
+                state.averageLevel[index] = lanes[l].averageLevel;
+                state.gainState[index] = lanes[l].gainState;
+            }
+
             c += count;
         }
     }
@@ -164,11 +103,7 @@ Signal<float> computePreCompressorGain (const Signal<float>& env, const PreCompr
     if (env.getNumSamples() == 0)
         return gains;
 
-    if (coefficients.autoRelease)
-        runChannels<true> (env, gains, coefficients, state);
-    else
-        runChannels<false> (env, gains, coefficients, state);
-
+    runChannels (env, gains, coefficients, state);
     return gains;
 }
 

@@ -15,6 +15,9 @@ namespace
     // Bounds one block's result; what does not fit stays queued for the next block.
     constexpr std::int64_t maxOutputsPerBlock = 1 << 24;
 
+    // Interpolation rows computed together over one window, at most.
+    constexpr int maxRowsPerRun = 16;
+
     bool isUsableRate (double sampleRate) noexcept
     {
         return std::isfinite (sampleRate) && sampleRate > 0.0;
@@ -244,22 +247,6 @@ void SampleRateConversion::designFilter (const Design& newDesign)
 
     design = newDesign;
     filterTable = std::move (table);
-    splitTable = {};
-
-    // Each row reordered phase by phase of the input stride: taps p, p + stride, ...
-    // for p = 0, 1, ...
-    if (design.inputStride > 1)
-    {
-        splitTable = Signal<double> (phases, taps);
-
-        for (int r = 0; r < phases; ++r)
-        {
-            double* split = splitTable.getWritePointer (r);
-            for (int p = 0; p < design.inputStride; ++p)
-                for (int j = p; j < taps; j += design.inputStride)
-                    *split++ = filterTable.getReadPointer (r)[j];
-        }
-    }
     appliedTaps.store (design.numTaps);
     appliedRateFactor.store (design.rateFactor);
 }
@@ -292,79 +279,96 @@ double SampleRateConversion::computeTap (std::int64_t phaseIndex, const double* 
 
 // Output i uses phase first + i * step. Outputs one cycle of rows apart share a row
 // and lie a fixed stride of input samples apart, so each row's outputs are one
-// filter run over the input at that stride.
+// filter run over the input: with stride 1 (interpolation) the rows that start at
+// the same input sample run together over one window.
 void SampleRateConversion::convertExactly (const Signal<double>& x, Signal<double>& y, int count)
 {
     const std::int64_t phases = design.numPhases;
-    const std::int64_t step = design.phaseStep;
     const std::int64_t first = readPhase >= 0 ? readPhase : static_cast<std::int64_t> (std::floor (static_cast<double> (phases) * readPosition));
     const int cycle = design.cycleLength;
-    const int stride = design.inputStride;
-    const int half = design.numTaps / 2;
+    const int runs = std::min (cycle, count);
 
-    for (int g = 0; g < std::min (cycle, count); ++g)
+    struct Run
     {
-        const std::int64_t phase = first + g * step;
-        const auto row = static_cast<int> (phase % phases);
-        const auto offset = phase / phases;
-        const int outputs = (count - g + cycle - 1) / cycle;
+        int row;
+        std::int64_t offset;
+        int outputs;
+    };
 
-        for (int c = 0; c < y.getNumChannels(); ++c)
+    auto runAt = [&] (int g) {
+        const std::int64_t phase = first + g * design.phaseStep;
+        return Run { static_cast<int> (phase % phases), phase / phases, (count - g + cycle - 1) / cycle };
+    };
+
+    for (int c = 0; c < y.getNumChannels(); ++c)
+    {
+        int g = 0;
+
+        while (g < runs)
         {
-            const double* in = x.getReadPointer (c) + offset;
+            const auto run = runAt (g);
+            const double* in = x.getReadPointer (c) + run.offset;
             double* out = y.getWritePointer (c) + g;
 
-            if (row == design.identityRow)
+            if (run.row == design.identityRow)
             {
-                for (int k = 0; k < outputs; ++k)
-                    out[static_cast<std::ptrdiff_t> (k) * cycle] = in[static_cast<std::ptrdiff_t> (k) * stride + half];
+                for (int k = 0; k < run.outputs; ++k)
+                    out[static_cast<std::ptrdiff_t> (k) * cycle] = in[static_cast<std::ptrdiff_t> (k) * design.inputStride + design.numTaps / 2];
 
+                ++g;
                 continue;
             }
 
-            rowSums.setSize (1, outputs);
-            double* sums = rowSums.getWritePointer (0);
-            kit::fill (0.0, sums, outputs);
-            filterRow (in, row, sums, outputs);
+            if (design.inputStride > 1)
+            {
+                rowSums.setSize (1, run.outputs);
+                double* sums = cycle == 1 ? out : rowSums.getWritePointer (0);
+                kit::stridedDotProducts (in, design.inputStride, filterTable.getReadPointer (run.row), design.numTaps, sums, run.outputs);
+                scatter (sums, out, run.outputs, cycle);
+                ++g;
+                continue;
+            }
 
-            for (int k = 0; k < outputs; ++k)
-                out[static_cast<std::ptrdiff_t> (k) * cycle] = sums[k];
+            const double* taps[maxRowsPerRun];
+            int rows = 0;
+
+            while (g + rows < runs && rows < maxRowsPerRun)
+            {
+                const auto next = runAt (g + rows);
+                if (next.row == design.identityRow || next.offset != run.offset || next.outputs != run.outputs)
+                    break;
+                taps[rows++] = filterTable.getReadPointer (next.row);
+            }
+
+            rowSums.setSize (rows, run.outputs);
+            double* sums[maxRowsPerRun];
+            for (int r = 0; r < rows; ++r)
+            {
+                sums[r] = rowSums.getWritePointer (r);
+                kit::fill (0.0, sums[r], run.outputs);
+            }
+
+            kit::addSlidingDotProducts (in, taps, rows, design.numTaps, sums, run.outputs);
+
+            for (int r = 0; r < rows; ++r)
+                scatter (sums[r], out + r, run.outputs, cycle);
+
+            g += rows;
         }
     }
 
-    const std::int64_t end = first + count * step;
+    const std::int64_t end = first + count * design.phaseStep;
     readPhase = end % phases;
     readPosition = static_cast<double> (end / phases) + static_cast<double> (readPhase) / static_cast<double> (phases);
 }
 
-// sums[k] += row . in[k * stride ...]. With a stride above 1 (decimation) the row is
-// split into its stride phases, each a plain filter over every stride-th input.
-void SampleRateConversion::filterRow (const double* in, int row, double* sums, int outputs)
+void SampleRateConversion::scatter (const double* sums, double* out, int outputs, int cycle) noexcept
 {
-    const int taps = design.numTaps;
-    const int stride = design.inputStride;
-
-    if (stride == 1)
-    {
-        kit::addSlidingDotProduct (in, filterTable.getReadPointer (row), taps, sums, outputs);
+    if (sums == out)
         return;
-    }
 
-    const double* phaseTaps = splitTable.getReadPointer (row);
-
-    for (int p = 0; p < std::min (stride, taps); ++p)
-    {
-        const int length = (taps - p + stride - 1) / stride;
-        const int span = outputs + length - 1;
-        phaseInput.setSize (1, span);
-        double* samples = phaseInput.getWritePointer (0);
-
-        for (int i = 0; i < span; ++i)
-            samples[i] = in[p + static_cast<std::ptrdiff_t> (i) * stride];
-
-        kit::addSlidingDotProduct (samples, phaseTaps, length, sums, outputs);
-        phaseTaps += length;
-    }
+    for (int k = 0; k < outputs; ++k)
+        out[static_cast<std::ptrdiff_t> (k) * cycle] = sums[k];
 }
 
 void SampleRateConversion::convertByPosition (const Signal<double>& x, Signal<double>& y, int count)

@@ -120,7 +120,7 @@ private:
     void takeParameterChanges();
     double computeTap (std::int64_t phaseIndex, const double* x) const noexcept;
     void convertExactly (const Signal<double>& x, Signal<double>& y, int count);
-    void filterRow (const double* in, int row, double* sums, int outputs);
+    static void scatter (const double* sums, double* out, int outputs, int cycle) noexcept;
     void convertByPosition (const Signal<double>& x, Signal<double>& y, int count);
 
     mutable std::recursive_mutex processMutex;
@@ -130,13 +130,9 @@ private:
     TypedProcessorParameter<std::int32_t> upSamplingFactor;
     BoolProcessorParameter linearInterpolation;
     Signal<double> filterTable;
-    /** filterTable with each row's taps grouped by phase of the input stride, while
-        that stride is above 1. */
-    Signal<double> splitTable;
-    /** Scratch of one row's outputs and one stride phase of the input; kept so that
-        steady blocks reuse them. */
+    /** Scratch of the outputs of the rows computed together; kept so that steady
+        blocks reuse it. */
     Signal<double> rowSums;
-    Signal<double> phaseInput;
     SignalFifo inputQueue;
     double readPosition = 0.0;
     /** The design in use: N, P, the identity row, c. */

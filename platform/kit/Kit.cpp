@@ -1,20 +1,9 @@
 #include "platform/kit/Kit.h"
+#include "platform/kit/KitDispatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-// Hot loops are compiled twice, for AVX2 with FMA and for the baseline, and the
-// dynamic loader picks one when the module is loaded (GNU indirect functions).
-// Sanitizer builds keep only the baseline: the indirect-function resolvers run
-// before the sanitizer runtime is ready. The clone is named by ISA level, which
-// the resolver tests by CPU features ("arch=haswell" would test the CPU model and
-// leave every other AVX2 processor on the baseline).
-#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(BRINK_KIT_NO_DISPATCH)
- #define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#else
- #define BRINK_DISPATCHED
-#endif
 
 namespace rimo::kit
 {
@@ -237,7 +226,7 @@ BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps,
         destination[j] = dotProduct (source + j, taps, numTaps);
 }
 
-// Vectors of four doubles for a loop the auto-vectoriser interleaves badly. The
+// Vectors of four doubles for loops the auto-vectoriser interleaves badly. The
 // helpers are internal and inlined, so the baseline's note on returning vectors
 // does not apply.
 #pragma GCC diagnostic push
@@ -259,56 +248,95 @@ namespace
     }
 } // namespace
 
-// Thirty-two outputs at a time in eight vectors of sums: each tap is broadcast once
-// and feeds eight independent multiply-add chains, so the loop runs at the
-// processor's multiply-add rate whatever the filter length, with no horizontal sums.
-// The baseline clone lowers the vectors to pairs of SSE registers.
-BRINK_DISPATCHED void addSlidingDotProduct (const double* source, const double* taps, int numTaps, double* destination, int count) noexcept
+namespace
 {
-    int j = 0;
-
-    for (; j + 32 <= count; j += 32)
+    // Sixteen outputs of up to three filters over one window: each load of the
+    // window feeds every filter, and the 4 x rows sums are independent
+    // multiply-add chains that hide their latency. Inlined, so that it is compiled
+    // for each code path of its caller.
+    template <int rows>
+    __attribute__ ((always_inline)) inline void addSlidingRows (const double* source, const double* const* taps, int numTaps, double* const* destinations, int count) noexcept
     {
-        double* out = destination + j;
-        auto s0 = loadDouble4 (out), s1 = loadDouble4 (out + 4), s2 = loadDouble4 (out + 8), s3 = loadDouble4 (out + 12);
-        auto s4 = loadDouble4 (out + 16), s5 = loadDouble4 (out + 20), s6 = loadDouble4 (out + 24), s7 = loadDouble4 (out + 28);
+        int j = 0;
 
-        for (int q = 0; q < numTaps; ++q)
+        for (; j + 16 <= count; j += 16)
         {
-            const double tap = taps[q];
-            const double* window = source + j + q;
-            s0 += loadDouble4 (window) * tap;
-            s1 += loadDouble4 (window + 4) * tap;
-            s2 += loadDouble4 (window + 8) * tap;
-            s3 += loadDouble4 (window + 12) * tap;
-            s4 += loadDouble4 (window + 16) * tap;
-            s5 += loadDouble4 (window + 20) * tap;
-            s6 += loadDouble4 (window + 24) * tap;
-            s7 += loadDouble4 (window + 28) * tap;
+            Double4 sums[rows][4];
+
+            for (int r = 0; r < rows; ++r)
+                for (int v = 0; v < 4; ++v)
+                    sums[r][v] = loadDouble4 (destinations[r] + j + 4 * v);
+
+            for (int q = 0; q < numTaps; ++q)
+            {
+                const double* window = source + j + q;
+                const Double4 x[4] = { loadDouble4 (window), loadDouble4 (window + 4), loadDouble4 (window + 8), loadDouble4 (window + 12) };
+
+                for (int r = 0; r < rows; ++r)
+                {
+                    const double tap = taps[r][q];
+                    for (int v = 0; v < 4; ++v)
+                        sums[r][v] += x[v] * tap;
+                }
+            }
+
+            for (int r = 0; r < rows; ++r)
+                for (int v = 0; v < 4; ++v)
+                    storeDouble4 (sums[r][v], destinations[r] + j + 4 * v);
         }
 
-        storeDouble4 (s0, out);
-        storeDouble4 (s1, out + 4);
-        storeDouble4 (s2, out + 8);
-        storeDouble4 (s3, out + 12);
-        storeDouble4 (s4, out + 16);
-        storeDouble4 (s5, out + 20);
-        storeDouble4 (s6, out + 24);
-        storeDouble4 (s7, out + 28);
+        for (; j < count; ++j)
+            for (int r = 0; r < rows; ++r)
+                destinations[r][j] += dotProduct (source + j, taps[r], numTaps);
     }
+} // namespace
 
-    for (; j + 4 <= count; j += 4)
+BRINK_DISPATCHED void addSlidingDotProducts (const double* source, const double* const* taps, int numRows, int numTaps,
+                                             double* const* destinations, int count) noexcept
+{
+    int r = 0;
+
+    for (; r + 3 <= numRows; r += 3)
+        addSlidingRows<3> (source, taps + r, numTaps, destinations + r, count);
+
+    if (numRows - r == 2)
+        addSlidingRows<2> (source, taps + r, numTaps, destinations + r, count);
+    else if (numRows - r == 1)
+        addSlidingRows<1> (source, taps + r, numTaps, destinations + r, count);
+}
+
+// Eight outputs at a time, four taps per step: each load of the taps feeds eight
+// independent multiply-add chains.
+BRINK_DISPATCHED void stridedDotProducts (const double* source, int sourceStride, const double* taps, int numTaps,
+                                          double* destination, int count) noexcept
+{
+    const auto stride = static_cast<std::ptrdiff_t> (sourceStride);
+    const int vectorTaps = numTaps / 4 * 4;
+    int k = 0;
+
+    for (; k + 8 <= count; k += 8)
     {
-        auto sum = loadDouble4 (destination + j);
+        const double* window = source + k * stride;
+        Double4 sums[8] = {};
 
-        for (int q = 0; q < numTaps; ++q)
-            sum += loadDouble4 (source + j + q) * taps[q];
+        for (int t = 0; t < vectorTaps; t += 4)
+        {
+            const auto tapVector = loadDouble4 (taps + t);
+            for (int o = 0; o < 8; ++o)
+                sums[o] += loadDouble4 (window + o * stride + t) * tapVector;
+        }
 
-        storeDouble4 (sum, destination + j);
+        for (int o = 0; o < 8; ++o)
+        {
+            double sum = (sums[o][0] + sums[o][2]) + (sums[o][1] + sums[o][3]);
+            for (int t = vectorTaps; t < numTaps; ++t)
+                sum += window[o * stride + t] * taps[t];
+            destination[k + o] = sum;
+        }
     }
 
-    for (; j < count; ++j)
-        destination[j] += dotProduct (source + j, taps, numTaps);
+    for (; k < count; ++k)
+        destination[k] = dotProduct (source + k * stride, taps, numTaps);
 }
 
 #pragma GCC diagnostic pop

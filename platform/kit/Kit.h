@@ -113,10 +113,18 @@ double dotProduct (const double* a, const double* b, int count) noexcept;
 /** destination[j] = dotProduct (source + j, taps, numTaps) for j < count: a direct-form
     FIR over a window of count + numTaps - 1 samples, taps in reverse time order. */
 void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept;
-/** destination[j] += dotProduct (source + j, taps, numTaps) for j < count: a direct-form
-    FIR in double precision, accumulated into destination (a polyphase branch, or one
-    phase of a decimating filter). Sums may be ordered differently from dotProduct's. */
-void addSlidingDotProduct (const double* source, const double* taps, int numTaps, double* destination, int count) noexcept;
+/** destinations[r][j] += dotProduct (source + j, taps[r], numTaps) for r < numRows and
+    j < count: several direct-form FIRs in double precision over one window (the
+    branches of a polyphase interpolator), accumulated into their destinations. The
+    filters share every load of the window. Sums may be ordered differently from
+    dotProduct's. */
+void addSlidingDotProducts (const double* source, const double* const* taps, int numRows, int numTaps,
+                            double* const* destinations, int count) noexcept;
+/** destination[k] = dotProduct (source + k * sourceStride, taps, numTaps) for k < count:
+    one filter at evenly spaced positions (a decimating filter). Several outputs share
+    every load of the taps. Sums may be ordered differently from dotProduct's. */
+void stridedDotProducts (const double* source, int sourceStride, const double* taps, int numTaps,
+                         double* destination, int count) noexcept;
 /** The largest value; 0 for an empty vector. */
 float maximum (const float* source, int count) noexcept;
 /** The smallest value; 0 for an empty vector. */
@@ -133,6 +141,50 @@ int decimate (const float* source, int count, int factor, int phase, float* dest
 
 /** destination[i] = magnitude * cos (2 pi frequency i + phase), frequency in cycles per sample. */
 void cosineTone (float magnitude, float frequency, float phase, float* destination, int count) noexcept;
+
+//==============================================================================
+// Recurrences
+
+/** One channel of followGain: its input, its output and its state. */
+struct GainFollowerLane
+{
+    /** numSamples magnitudes (full scale 1.0). */
+    const float* level = nullptr;
+    /** numSamples gains out. */
+    float* gain = nullptr;
+    float peakEnvelope = 1.0f;
+    float averageLevel = 0.1f;
+    float gainState = 1.0f;
+};
+
+/** Per-sample coefficients of followGain, each in (0, 1]. */
+struct GainFollowerCoefficients
+{
+    float floor = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+    float average = 0.0f;
+    bool autoRelease = false;
+};
+
+/** The limiter's pre-compressor for numLanes (1 to 4) channels side by side, one per
+    vector lane, sample by sample in single precision with every product and sum
+    rounded on its own (the same results on every code path):
+        m = level > floor ? min (level, 1e30) : floor   (NaN counts as the floor)
+        with autoRelease:
+            averageLevel = (1 - average) averageLevel + m average
+            ratio = max (peakEnvelope / averageLevel, 1)
+            r = min (ratio release, 1) where ratio > 1, else r stays
+            peakEnvelope = m > peakEnvelope ? (1 - attack) peakEnvelope + m attack
+                                            : (1 - r) peakEnvelope + m r
+        target = 1 / max (1, m)
+        gainState = gainState > target ? (1 - attack) gainState + target attack
+                                       : (1 - r) gainState + target r
+        gain[j] = gainState
+    r starts at releaseStart in every lane (without autoRelease it stays at release);
+    the result is the last lane's r after the last sample. */
+float followGain (GainFollowerLane* lanes, int numLanes, int numSamples, const GainFollowerCoefficients& coefficients,
+                  float releaseStart) noexcept;
 
 //==============================================================================
 // Real FFT

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -160,28 +161,149 @@ TEST (Kit, SlidingDotProductIsOneDotProductPerOutput)
             }
 }
 
-TEST (Kit, AddSlidingDotProductAccumulatesOneDotProductPerOutput)
+TEST (Kit, AddSlidingDotProductsAccumulateOneDotProductPerRowAndOutput)
 {
-    for (const int numTaps : { 1, 7, 72, 288 })
-        for (const int count : { 0, 1, 3, 4, 5, 31, 32, 33, 100 })
-        {
-            const auto sourceFloats = randomFloats (count + numTaps, 23);
-            const auto tapFloats = randomFloats (numTaps, 24);
-            const auto startFloats = randomFloats (count, 25);
-            const std::vector<double> source (sourceFloats.begin(), sourceFloats.end()), taps (tapFloats.begin(), tapFloats.end());
-            std::vector<double> output (startFloats.begin(), startFloats.begin() + count);
-            output.push_back (99.0);
-            addSlidingDotProduct (source.data(), taps.data(), numTaps, output.data(), count);
-
-            for (int j = 0; j < count; ++j)
+    for (const int numRows : { 1, 2, 3, 4, 7 })
+        for (const int numTaps : { 1, 7, 72, 288 })
+            for (const int count : { 0, 1, 15, 16, 17, 33, 100 })
             {
-                double expected = startFloats[static_cast<std::size_t> (j)];
-                for (int q = 0; q < numTaps; ++q)
-                    expected += source[static_cast<std::size_t> (j + q)] * taps[static_cast<std::size_t> (q)];
-                ASSERT_NEAR (output[static_cast<std::size_t> (j)], expected, 1e-12 * numTaps) << numTaps << " taps, count " << count << ", output " << j;
+                const auto sourceFloats = randomFloats (count + numTaps, 23);
+                const std::vector<double> source (sourceFloats.begin(), sourceFloats.end());
+                std::vector<std::vector<double>> taps, outputs, starts;
+                std::vector<const double*> tapPointers;
+                std::vector<double*> outputPointers;
+
+                for (int r = 0; r < numRows; ++r)
+                {
+                    const auto t = randomFloats (numTaps, 24 + static_cast<unsigned> (r));
+                    const auto o = randomFloats (count, 40 + static_cast<unsigned> (r));
+                    taps.emplace_back (t.begin(), t.begin() + numTaps);
+                    starts.emplace_back (o.begin(), o.begin() + count);
+                    outputs.push_back (starts.back());
+                    outputs.back().push_back (99.0);
+                }
+                for (int r = 0; r < numRows; ++r)
+                {
+                    tapPointers.push_back (taps[static_cast<std::size_t> (r)].data());
+                    outputPointers.push_back (outputs[static_cast<std::size_t> (r)].data());
+                }
+
+                addSlidingDotProducts (source.data(), tapPointers.data(), numRows, numTaps, outputPointers.data(), count);
+
+                for (std::size_t r = 0; r < static_cast<std::size_t> (numRows); ++r)
+                {
+                    for (int j = 0; j < count; ++j)
+                    {
+                        double expected = starts[r][static_cast<std::size_t> (j)];
+                        for (int q = 0; q < numTaps; ++q)
+                            expected += source[static_cast<std::size_t> (j + q)] * taps[r][static_cast<std::size_t> (q)];
+                        ASSERT_NEAR (outputs[r][static_cast<std::size_t> (j)], expected, 1e-12 * numTaps)
+                            << numRows << " rows, " << numTaps << " taps, count " << count << ", row " << r << ", output " << j;
+                    }
+                    EXPECT_EQ (outputs[r].back(), 99.0) << "nothing written past the count";
+                }
             }
-            EXPECT_EQ (output.back(), 99.0) << "nothing written past the count";
+}
+
+TEST (Kit, StridedDotProductsAreOneDotProductPerPosition)
+{
+    for (const int stride : { 1, 2, 3, 4 })
+        for (const int numTaps : { 1, 7, 72, 75, 288 })
+            for (const int count : { 0, 1, 7, 8, 9, 20 })
+            {
+                const auto sourceFloats = randomFloats (count * stride + numTaps, 25);
+                const auto tapFloats = randomFloats (numTaps, 26);
+                const std::vector<double> source (sourceFloats.begin(), sourceFloats.end());
+                const std::vector<double> taps (tapFloats.begin(), tapFloats.begin() + numTaps);
+                std::vector<double> output (static_cast<std::size_t> (count) + 1, 99.0);
+                stridedDotProducts (source.data(), stride, taps.data(), numTaps, output.data(), count);
+
+                for (int k = 0; k < count; ++k)
+                {
+                    double expected = 0.0;
+                    for (int q = 0; q < numTaps; ++q)
+                        expected += source[static_cast<std::size_t> (k * stride + q)] * taps[static_cast<std::size_t> (q)];
+                    ASSERT_NEAR (output[static_cast<std::size_t> (k)], expected, 1e-12 * numTaps)
+                        << "stride " << stride << ", " << numTaps << " taps, count " << count << ", output " << k;
+                }
+                EXPECT_EQ (output.back(), 99.0) << "nothing written past the count";
+            }
+}
+
+// The follower's lanes against its definition run one lane after the other, bit
+// for bit (every product and sum rounded on its own).
+TEST (Kit, FollowGainMatchesItsScalarDefinition)
+{
+    const GainFollowerCoefficients base { 1.585e-10f, 0.0026f, 0.0004f, 0.00012f, true };
+
+    for (const int numLanes : { 1, 2, 3, 4 })
+        for (const bool autoRelease : { true, false })
+        {
+            auto k = base;
+            k.autoRelease = autoRelease;
+            const int numSamples = 3000;
+            std::vector<std::vector<float>> levels, gains (4, std::vector<float> (numSamples));
+            GainFollowerLane lanes[4];
+
+            for (int l = 0; l < numLanes; ++l)
+            {
+                levels.push_back (randomFloats (numSamples, 30 + static_cast<unsigned> (l), 0.0f, 3.0f));
+                for (int j = 1000; j < 2000; ++j)
+                    levels.back()[static_cast<std::size_t> (j)] *= 0.01f;
+                lanes[l] = { levels.back().data(), gains[static_cast<std::size_t> (l)].data(), 1.0f - 0.2f * l, 0.1f + 0.1f * l, 1.0f };
+            }
+
+            const float releaseStart = 0.001f;
+            const float releaseEnd = followGain (lanes, numLanes, numSamples, k, releaseStart);
+
+            for (int l = 0; l < numLanes; ++l)
+            {
+                float peak = 1.0f - 0.2f * l, mean = 0.1f + 0.1f * l, gain = 1.0f;
+                float r = autoRelease ? releaseStart : k.release;
+
+                for (int j = 0; j < numSamples; ++j)
+                {
+                    const float level = levels[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)];
+                    const float m = std::max (level, k.floor);
+
+                    if (autoRelease)
+                    {
+                        mean = (1.0f - k.average) * mean + m * k.average;
+                        const float ratio = std::max (peak / mean, 1.0f);
+                        if (ratio > 1.0f)
+                            r = std::min (ratio * k.release, 1.0f);
+                        peak = m > peak ? (1.0f - k.attack) * peak + m * k.attack : (1.0f - r) * peak + m * r;
+                    }
+
+                    const float target = 1.0f / std::max (1.0f, m);
+                    gain = gain > target ? (1.0f - k.attack) * gain + target * k.attack : (1.0f - r) * gain + target * r;
+                    ASSERT_EQ (gains[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)], gain)
+                        << numLanes << " lanes, auto " << autoRelease << ", lane " << l << ", sample " << j;
+                }
+
+                EXPECT_EQ (lanes[l].gainState, gain);
+                EXPECT_EQ (lanes[l].peakEnvelope, autoRelease ? peak : 1.0f - 0.2f * l);
+                EXPECT_EQ (lanes[l].averageLevel, autoRelease ? mean : 0.1f + 0.1f * l);
+
+                if (l == numLanes - 1)
+                {
+                    EXPECT_EQ (releaseEnd, r);
+                }
+            }
         }
+}
+
+TEST (Kit, FollowGainKeepsItsStateFiniteOnBadInput)
+{
+    const GainFollowerCoefficients k { 1.585e-10f, 0.0026f, 0.0004f, 0.00012f, true };
+    const float bad[] { std::nanf (""), INFINITY, -INFINITY, 1.0e38f };
+    float gains[4] = {};
+    GainFollowerLane lane { bad, gains };
+    followGain (&lane, 1, 4, k, k.release);
+
+    EXPECT_TRUE (std::isfinite (lane.gainState));
+    EXPECT_TRUE (std::isfinite (lane.peakEnvelope));
+    EXPECT_TRUE (std::isfinite (lane.averageLevel));
 }
 
 TEST (Kit, ConversionsFillsAndCopies)
