@@ -1,3 +1,4 @@
+#include "dsp/BrinkProcessor.h"
 #include "host/ProcessorWrapper.h"
 
 #include <memory>
@@ -7,6 +8,13 @@ namespace
     constexpr const char* suiteName = "Kelvora";
     constexpr const char* productName = "Brink";
     constexpr const char* versionText = "1.0.59";
+
+    // The module's static initialisation: the kit is started on the loading thread
+    // before any instance exists.
+    const bool kitStarted = [] {
+        rimo::audio::initialiseIpp();
+        return true;
+    }();
 }
 
 // Called by the JUCE format wrappers once per plug-in instance; the caller owns the
@@ -17,7 +25,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 
-    // The product processor takes this place once the limiter joins the build.
-    auto processor = std::make_shared<rimo::audio::BaseAudioProcessor>();
-    return new rimo::ProcessorWrapper (std::move (processor), suiteName, productName, versionText, buses);
+    return new rimo::ProcessorWrapper (std::make_shared<rimo::audio::BrinkProcessor>(), suiteName, productName,
+                                       versionText, buses);
 }

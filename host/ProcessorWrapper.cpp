@@ -551,7 +551,25 @@ const juce::String ProcessorWrapper::getProgramName (int index)
 void ProcessorWrapper::changeProgramName (int index, const juce::String& newName)
 {
     if (auto* manager = getSettingsManager())
-        manager->renamePreset (index, newName);
+        manager->renamePreset (index, wrapperType == wrapperType_VST ? utf8FromByteCharacters (newName) : newName);
+}
+
+juce::String ProcessorWrapper::utf8FromByteCharacters (const juce::String& text)
+{
+    std::string bytes;
+
+    for (const auto character : text)
+    {
+        if (character > 0xff)
+            return text;
+
+        bytes.push_back (static_cast<char> (character));
+    }
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), static_cast<int> (bytes.size())))
+        return text;
+
+    return fromUtf8Bytes (bytes);
 }
 
 //==============================================================================

@@ -158,6 +158,11 @@ public:
     /** Renames the list entry (and the current name when it is current) in memory. */
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** JUCE's VST 2.4 wrapper passes the host's UTF-8 program name on one byte per
+        character; this reads such a text back as UTF-8 (unchanged when it is not
+        one). Allocates. */
+    static juce::String utf8FromByteCharacters (const juce::String& text);
+
     //==============================================================================
     // State chunk: magic, product code, version number, the processor state stream,
     // presetNameTag and the current preset name (int32 length, UTF-8), all

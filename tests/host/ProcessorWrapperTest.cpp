@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
 namespace rimo
 {
 namespace
@@ -775,6 +777,41 @@ TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)
     EXPECT_TRUE (folders.user().getChildFile ("Rimo Digital/Test Processor/Presets/Alpha.xml").existsAsFile());
 }
 
+TEST_F (ProcessorWrapperTest, ReadsVst2ProgramNamesAsUtf8)
+{
+    auto byteCharacters = [] (const std::string& bytes) {
+        juce::String text;
+        for (const auto byte : bytes)
+            text += static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte));
+        return text;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::AudioProcessor::WrapperType wrapperType;
+        juce::String given, stored;
+    } cases[] = {
+        { "UTF-8 bytes from a VST 2.4 host", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Mastering \xc3\xbc"),
+          juce::String::fromUTF8 ("Mastering \xc3\xbc") },
+        { "Latin-1 bytes stay as they are", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Caf\xe9"), byteCharacters ("Caf\xe9") },
+        { "plain text", juce::AudioProcessor::wrapperType_VST, "Loud", "Loud" },
+        { "other formats pass text on unchanged", juce::AudioProcessor::wrapperType_VST3, byteCharacters ("\xc3\xbc"),
+          byteCharacters ("\xc3\xbc") },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapperType);
+        const auto wrapper = wrap (processor);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        wrapper->changeProgramName (0, c.given);
+        EXPECT_EQ (processor->getCurrentPresetName(), c.stored) << c.what;
+    }
+}
+
 TEST_F (ProcessorWrapperProgramTest, IgnoresProgramChangesForTwoHundredMillisecondsAfterAStateRestore)
 {
     const auto chunk = withName (headerAndState (1.0f, 1.0f, 1.0f), "Restored");
@@ -998,6 +1035,50 @@ TEST_F (ProcessorWrapperTest, StoresTheLanguageCodeUntranslated)
 
     EXPECT_EQ (localization::getCurrentLanguageCode(), "Deutsch") << "the code is translated for display";
     EXPECT_EQ (storedValue (folders.settingsFile(), "UI-Language"), "de");
+}
+
+//==============================================================================
+// The product as the creation function builds it
+
+TEST_F (ProcessorWrapperTest, TheCreationFunctionBuildsTheProduct)
+{
+    const std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    ASSERT_NE (dynamic_cast<ProcessorWrapper*> (plugin.get()), nullptr);
+    EXPECT_EQ (plugin->getName(), "Rimo Digital Brink");
+    EXPECT_EQ (plugin->getParameters().size(), 9);
+    EXPECT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Reset");
+
+    for (const bool isInput : { true, false })
+    {
+        ASSERT_EQ (plugin->getBusCount (isInput), 1);
+        EXPECT_EQ (plugin->getBus (isInput, 0)->getName(), isInput ? "Input" : "Output");
+        EXPECT_EQ (plugin->getBus (isInput, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    }
+}
+
+TEST_F (ProcessorWrapperTest, WritesTheProductChunkByteForByte)
+{
+    const std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    juce::MemoryBlock block;
+    plugin->getStateInformation (block);
+
+    Bytes expected;
+    append (expected, std::int32_t { 0x52494d4f });
+    append (expected, std::int32_t { 0x42524e4b });
+    append (expected, std::int32_t { 65595 });
+    append (expected, std::int32_t { 9 });
+    const float defaults[] = { 0.0f, -1.0f, 2.0f, 1000.0f, 7.5f, 50.0f, 100.0f, 4.0f, 1.0f };
+    for (std::int32_t index = 0; index < 9; ++index)
+    {
+        append (expected, index);
+        append (expected, defaults[index]);
+    }
+    expected = withName (expected, "Reset");
+
+    ASSERT_EQ (expected.size(), 105u);
+    const auto* data = static_cast<const std::uint8_t*> (block.getData());
+    EXPECT_EQ (Bytes (data, data + block.getSize()), expected);
 }
 
 } // namespace rimo

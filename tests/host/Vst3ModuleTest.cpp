@@ -7,7 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,37 +170,6 @@ TEST_F (Vst3Module, OffersOneStereoInputBusAndOneStereoOutputBus)
     }
 }
 
-TEST_F (Vst3Module, PassesAudioThroughWithTheLatencyItReports)
-{
-    for (const int blockSize : { 32, 441, 512 })
-    {
-        const auto plugin = createInstance (48000.0, blockSize);
-        ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, blockSize);
-        const auto latency = plugin->getLatencySamples();
-
-        const auto input = noise (2, 2000, (unsigned) blockSize);
-        juce::AudioBuffer<float> output (2, input.getNumSamples());
-        juce::MidiBuffer midi;
-        for (int start = 0; start < input.getNumSamples(); start += blockSize)
-        {
-            const auto length = juce::jmin (blockSize, input.getNumSamples() - start);
-            juce::AudioBuffer<float> block (2, length);
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, input, c, start, length);
-            plugin->processBlock (block, midi);
-            for (int c = 0; c < 2; ++c)
-                output.copyFrom (c, start, block, c, 0, length);
-        }
-        plugin->releaseResources();
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i + latency < input.getNumSamples(); ++i)
-                ASSERT_EQ (output.getSample (c, i + latency), input.getSample (c, i))
-                    << "block size " << blockSize << ", channel " << c << ", sample " << i;
-    }
-}
-
 TEST_F (Vst3Module, StateIsTheChunkUnwrappedAndComesBackInASecondInstance)
 {
     const auto first = createInstance();
@@ -244,6 +216,273 @@ TEST_F (Vst3Module, ForeignAndCutStatesChangeNothingAndNeverCrash)
     }
 
     EXPECT_EQ (componentStateOf (*plugin), original);
+}
+
+//==============================================================================
+// The limiter as a host sees it.
+
+namespace
+{
+    constexpr int oversamplingIndex = 7;
+
+    float normalisedOversampling (int factor)
+    {
+        return (float) (factor - 1) / 3.0f;
+    }
+
+    void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& block)
+    {
+        juce::MidiBuffer midi;
+        plugin.processBlock (block, midi);
+    }
+
+    float peakOf (const juce::AudioBuffer<float>& signal)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < signal.getNumChannels(); ++c)
+            peak = std::max (peak, signal.getMagnitude (c, 0, signal.getNumSamples()));
+        return peak;
+    }
+}
+
+class Vst3Limiter : public Vst3Module
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> preparedInstance (double sampleRateHz, int maximumBlockSize)
+    {
+        auto plugin = createInstance (sampleRateHz, maximumBlockSize);
+        if (plugin != nullptr)
+            plugin->prepareToPlay (sampleRateHz, maximumBlockSize);
+        return plugin;
+    }
+
+    /** Silent blocks, with the host's message thread run between them, so parameter
+        changes reach the processor and latency changes reach the host. */
+    static void settle (juce::AudioPluginInstance& plugin, int blockSize, int blocks)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int i = 0; i < blocks; ++i)
+        {
+            block.clear();
+            process (plugin, block);
+            pumpMessages();
+        }
+    }
+
+    /** Where an impulse fed at the start of a block comes out, in samples. */
+    static int impulseDelay (juce::AudioPluginInstance& plugin, int blockSize, int maximumDelay = 2000)
+    {
+        const auto length = ((maximumDelay + 2 * blockSize) / blockSize + 1) * blockSize;
+        juce::AudioBuffer<float> output (2, length);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            block.clear();
+            if (start == 0)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, 0, 0.1f);
+            process (plugin, block);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, block, c, 0, blockSize);
+        }
+
+        int position = 0;
+        for (int i = 1; i < length; ++i)
+            if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, position)))
+                position = i;
+        return position;
+    }
+};
+
+TEST_F (Vst3Limiter, ListsItsNineParametersInOrder)
+{
+    const struct
+    {
+        const char* name;
+        const char* unit;
+        const char* lowest;
+        const char* highest;
+        const char* byDefault;
+        bool automatable;
+        int steps;
+    } expected[] = {
+        { "Input level", "dB", "0.00 dB", "32.00 dB", "0.00 dB", true, 0 },
+        { "Output level", "dB", "-32.00 dB", "0.00 dB", "-1.00 dB", true, 0 },
+        { "Attack time", "ms", "0.01 ms", "500.00 ms", "2.00 ms", true, 0 },
+        { "Release time", "ms", "1.00 ms", "5000.00 ms", "1000.00 ms", true, 0 },
+        { "Look-ahead time", "ms", "0.00 ms", "30.00 ms", "7.50 ms", false, 0 },
+        { "Peak channel linking", "%", "0.0 %", "100.0 %", "50.0 %", true, 0 },
+        { "Compressor channel linking", "%", "0.0 %", "100.0 %", "100.0 %", true, 0 },
+        { "Oversampling", "", "1 ", "4 ", "4 ", true, 4 },
+        { "Auto-Release", "", "Off", "On", "On", true, 2 },
+    };
+
+    const auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), (int) std::size (expected));
+
+    for (int i = 0; i < (int) std::size (expected); ++i)
+    {
+        const auto& e = expected[i];
+        const auto& parameter = *parameters[i];
+        EXPECT_EQ (parameter.getName (100), e.name) << i;
+        EXPECT_EQ (parameter.getLabel(), e.unit) << i;
+        EXPECT_EQ (parameter.getText (0.0f, 100), e.lowest) << i;
+        EXPECT_EQ (parameter.getText (1.0f, 100), e.highest) << i;
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 100), e.byDefault) << i;
+        EXPECT_EQ (parameter.getText (parameter.getValue(), 100), e.byDefault) << i << ": starts at its default";
+        EXPECT_EQ (parameter.isAutomatable(), e.automatable) << i;
+        if (e.steps > 0)
+        {
+            EXPECT_EQ (parameter.getNumSteps(), e.steps) << i;
+        }
+    }
+}
+
+TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
+{
+    const struct
+    {
+        int oversampling;
+        int latency;
+    } settings[] = { { 4, 542 }, { 1, 360 } };
+
+    for (const auto& setting : settings)
+    {
+        for (const int blockSize : { 32, 441, 512, 4096 })
+        {
+            const auto plugin = preparedInstance (48000.0, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (setting.oversampling));
+            settle (*plugin, blockSize, 3);
+
+            EXPECT_EQ (plugin->getLatencySamples(), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
+            EXPECT_EQ (impulseDelay (*plugin, blockSize), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
+        }
+    }
+}
+
+TEST_F (Vst3Limiter, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
+{
+    const int blockSize = 512;
+    const auto plugin = preparedInstance (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    settle (*plugin, blockSize, 2);
+    ASSERT_EQ (plugin->getLatencySamples(), 542);
+
+    plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (1));
+    settle (*plugin, blockSize, 2);
+    EXPECT_EQ (plugin->getLatencySamples(), 360);
+    EXPECT_EQ (impulseDelay (*plugin, blockSize), 360);
+
+    plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (2));
+    settle (*plugin, blockSize, 2);
+    EXPECT_EQ (impulseDelay (*plugin, blockSize), plugin->getLatencySamples());
+}
+
+TEST_F (Vst3Limiter, KeepsHotMaterialBelowTheCeiling)
+{
+    for (const int oversampling : { 1, 4 })
+    {
+        const auto plugin = preparedInstance (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->getParameters()[0]->setValue (12.0f / 32.0f); // input level +12 dB
+        plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (oversampling));
+        settle (*plugin, 512, 2);
+
+        auto signal = noise (2, 44100, 3);
+        for (int start = 0; start < signal.getNumSamples(); start += 512)
+        {
+            const auto length = std::min (512, signal.getNumSamples() - start);
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, length);
+            process (*plugin, block);
+        }
+
+        // The ceiling is the output level, -1 dB; the return from oversampling may
+        // ring a little above what was clipped at the oversampled rate.
+        const auto ceiling = juce::Decibels::decibelsToGain (-1.0f);
+        EXPECT_LE (peakOf (signal), oversampling == 1 ? ceiling : ceiling * 1.05f) << "F " << oversampling;
+        EXPECT_GT (peakOf (signal), 0.5f) << "F " << oversampling;
+    }
+}
+
+TEST_F (Vst3Limiter, RestoresEveryParameterAndThePresetNameInASecondInstance)
+{
+    const auto presets = host_test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+    std::filesystem::create_directories (presets);
+    juce::File (presets.string()).getChildFile ("Warm.xml").replaceWithText (
+        "<Preset><ParameterSettings><Parameter id=\"3\" value=\"250\"/></ParameterSettings><CustomData/></Preset>");
+
+    const auto first = preparedInstance (48000.0, 512);
+    const auto second = preparedInstance (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    ASSERT_EQ (first->getNumPrograms(), 2);
+    EXPECT_EQ (first->getProgramName (0), "Reset");
+    EXPECT_EQ (first->getProgramName (1), "Warm");
+    juce::Thread::sleep (250); // past the hold-off after the host's own state restore
+    first->setCurrentProgram (1);
+    settle (*first, 512, 2);
+
+    const float values[] = { 0.25f, 0.5f, 0.75f, 0.125f, 0.5f, 0.3f, 0.9f, normalisedOversampling (2), 0.0f };
+    for (int i = 0; i < (int) std::size (values); ++i)
+        first->getParameters()[i]->setValue (values[i]);
+    settle (*first, 512, 2);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages();
+
+    for (int i = 0; i < (int) std::size (values); ++i)
+        EXPECT_EQ (second->getParameters()[i]->getText (second->getParameters()[i]->getValue(), 100),
+                   first->getParameters()[i]->getText (first->getParameters()[i]->getValue(), 100))
+            << i;
+
+    const auto chunk = componentStateOf (*second);
+    EXPECT_EQ (chunk, componentStateOf (*first));
+    const std::string name = "Warm";
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    EXPECT_NE (std::search (bytes, bytes + chunk.getSize(), name.begin(), name.end()), bytes + chunk.getSize())
+        << "the preset name travels in the chunk";
+}
+
+TEST_F (Vst3Limiter, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
+{
+    std::mt19937 random (11);
+    std::uniform_int_distribution<int> blockSizes (1, 8192);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    for (const double sampleRateHz : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        const auto plugin = preparedInstance (sampleRateHz, 8192);
+        ASSERT_NE (plugin, nullptr);
+        const auto& parameters = plugin->getParameters();
+        const auto source = noise (2, 8192, (unsigned) sampleRateHz);
+
+        for (int done = 0; done < (int) sampleRateHz / 2;)
+        {
+            const auto length = blockSizes (random);
+            for (int i = 0; i < 9; ++i)
+                if (random() % 4 == 0)
+                    parameters[i]->setValue (unit (random));
+
+            juce::AudioBuffer<float> block (2, length);
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, source, c, 0, length);
+            process (*plugin, block);
+
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < length; ++s)
+                    ASSERT_TRUE (std::isfinite (block.getSample (c, s)) && std::abs (block.getSample (c, s)) <= 1.05f)
+                        << sampleRateHz << " Hz, sample " << s;
+            done += length;
+        }
+        pumpMessages();
+    }
 }
 
 } // namespace rimo
