@@ -26,8 +26,6 @@ namespace
                       | ((std::uint32_t) (unsigned char) code[2] << 8) | (std::uint32_t) (unsigned char) code[3]);
     }
 
-    constexpr const char* noParameters = "the module's processor has no parameters";
-
     // Host values of the oversampling parameter, whose range is the factors 1 to 4.
     constexpr float oversamplingBy (int factor)
     {
@@ -238,9 +236,6 @@ TEST (Vst2Module, DelaysAnImpulseByTheInitialDelayItReports)
 
 TEST (Vst2Module, ReportsTheLimiterLatencyOfItsSettings)
 {
-    if (startedModule()->getNumParameters() == 0)
-        GTEST_SKIP() << noParameters;
-
     // Expected delays in samples at 48 kHz; 0 where only the measurement decides.
     const struct
     {
@@ -272,8 +267,6 @@ TEST (Vst2Module, ReportsTheLimiterLatencyOfItsSettings)
 TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
 {
     const auto host = startedModule();
-    if (host->getNumParameters() == 0)
-        GTEST_SKIP() << noParameters;
     ASSERT_EQ (host->getInitialDelay(), 542);
 
     // Changes take effect at the next block; a host reads the delay on resume.
@@ -294,8 +287,6 @@ TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
 TEST (Vst2Module, LimitsALoudSineToTheOutputLevel)
 {
     const auto host = startedModule();
-    if (host->getNumParameters() == 0)
-        GTEST_SKIP() << noParameters;
 
     // 1 kHz at +6 dBFS for one second; the output level of -1 dB is the ceiling.
     constexpr int length = 48000;
@@ -342,8 +333,6 @@ TEST (Vst2Module, TakesMatchingMonoAndStereoArrangementsOnly)
 TEST (Vst2Module, ListsTheLimiterParametersByIndex)
 {
     const auto host = startedModule();
-    if (host->getNumParameters() == 0)
-        GTEST_SKIP() << noParameters;
     ASSERT_EQ (host->getNumParameters(), numParameterCases);
 
     for (int i = 0; i < numParameterCases; ++i)
@@ -380,8 +369,6 @@ TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
 {
     const auto first = startedModule();
     const auto second = startedModule();
-    if (first->getNumParameters() == 0)
-        GTEST_SKIP() << noParameters;
 
     for (int i = 0; i < numParameterCases; ++i)
         first->setParameter (i, parameterCases[i].otherValue);
@@ -409,7 +396,7 @@ TEST (Vst2Module, DamagedOrForeignChunksChangeNothing)
 {
     const auto donor = startedModule();
     const auto receiver = startedModule();
-    for (int i = 0; i < std::min (donor->getNumParameters(), numParameterCases); ++i)
+    for (int i = 0; i < numParameterCases; ++i)
         donor->setParameter (i, parameterCases[i].otherValue);
     const auto good = donor->getChunk();
     const auto before = receiver->getChunk();
