@@ -194,11 +194,9 @@ public:
     void setMillisecondCounter (MillisecondCounter counter);
 
     //==============================================================================
-    // Settings file and translations. Message thread.
-
-    /** The per-user settings file: the user application-data folder, "Rimo
-        Digital", the application name and ".prop" (Kelvora.prop). */
-    juce::PropertiesFile& getSettingsFile() noexcept  { return *settingsFile; }
+    // Settings file and translations. Message thread. The settings file is the
+    // user application-data folder, "Rimo Digital", the suite's application name
+    // and ".prop" (Kelvora.prop).
 
     /** Stores an element of the listed properties the container holds (child
         element per key, its "val" the value's text form) under key. */
