@@ -17,7 +17,7 @@ namespace
 
     bool isUsableRate (double sampleRate) noexcept
     {
-        return std::isfinite (sampleRate) && sampleRate > 0.0;
+        return std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= Limiter::maxSampleRate;
     }
 
     // 10^(dB / 20): the quotient in single precision, the power in double.

@@ -54,6 +54,10 @@ public:
     static constexpr std::int32_t autoReleaseIndex = 8;
     static constexpr std::int32_t numParameters = 9;
 
+    /** Higher rates are refused: they would size the delay and filters beyond any
+        use (twice the highest rate hosts run at). */
+    static constexpr double maxSampleRate = 1536000.0;
+
     /** The nine parameters at their defaults; no formats, no smoothing filter.
         Message thread; allocates. */
     Limiter();
@@ -63,7 +67,8 @@ public:
         equal, usable sample rates sizes the state for the input's channels, sets up
         oversampling and the look-ahead, resets and returns true. Different rates
         return false with the pair stored and the processing left as it was; a rate
-        that is zero, negative or not finite is refused before anything is stored.
+        that is zero, negative, not finite or above maxSampleRate, or an input
+        without channels, is refused before anything is stored.
         Set-up thread; allocates. */
     bool setSignalFormats (const SignalFormat& input, const SignalFormat& output) override;
 

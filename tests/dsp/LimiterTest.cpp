@@ -242,13 +242,16 @@ TEST (Limiter, RefusesUnusableFormats)
     EXPECT_EQ (limiter.getInputFormat().sampleRate, 44100.0);
     EXPECT_EQ (limiter.getLatencyInfo().latency, 360);
 
-    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               Limiter::maxSampleRate * 2.0, 1.0e12 })
     {
         EXPECT_FALSE (limiter.setSignalFormats (makeFormat (2, rate), makeFormat (2, rate))) << rate;
         EXPECT_EQ (limiter.getInputFormat().sampleRate, 44100.0) << "nothing stored for " << rate;
     }
 
     EXPECT_FALSE (limiter.setSignalFormats (makeFormat (0, 48000), makeFormat (0, 48000))) << "no channels";
+    EXPECT_TRUE (limiter.setSignalFormats (makeFormat (2, 768000), makeFormat (2, 768000)));
+    EXPECT_EQ (limiter.getLatencyInfo().latency, 5760);
 }
 
 TEST (Limiter, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
