@@ -1,9 +1,25 @@
 #include "dsp/SlidingFilter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rimo::audio
 {
+namespace
+{
+    // The newer value wins ties, as a queue that drops equal older entries would.
+    template <typename SampleType>
+    struct PickMinimum
+    {
+        SampleType operator() (SampleType newer, SampleType older) const noexcept { return newer <= older ? newer : older; }
+    };
+
+    template <typename SampleType>
+    struct PickMaximum
+    {
+        SampleType operator() (SampleType newer, SampleType older) const noexcept { return newer >= older ? newer : older; }
+    };
+} // namespace
 
 template <typename SampleType>
 void SlidingFilter<SampleType>::prepare (int maxChannels, int maxWindowLength)
@@ -14,8 +30,12 @@ void SlidingFilter<SampleType>::prepare (int maxChannels, int maxWindowLength)
 template <typename SampleType>
 void SlidingFilter<SampleType>::setWindowLength (int newWindowLength)
 {
-    windowLength = std::max (newWindowLength, 1);
-    reserve (numChannels, windowLength);
+    newWindowLength = std::max (newWindowLength, 1);
+    if (newWindowLength == windowLength)
+        return;
+
+    reserve (numChannels, newWindowLength);
+    resegment (newWindowLength);
 }
 
 template <typename SampleType>
@@ -25,7 +45,9 @@ void SlidingFilter<SampleType>::setMode (Mode newMode) noexcept
         return;
 
     mode = newMode;
-    std::fill (queues.begin(), queues.end(), Queue {});
+    segmentStart = position;
+    for (int c = 0; c < numChannels; ++c)
+        clearChannel (c);
 }
 
 template <typename SampleType>
@@ -33,7 +55,7 @@ void SlidingFilter<SampleType>::reset() noexcept
 {
     numChannels = 0;
     position = 0;
-    queues.clear();
+    segmentStart = 0;
 }
 
 template <typename SampleType>
@@ -43,18 +65,33 @@ Signal<SampleType> SlidingFilter<SampleType>::process (const Signal<SampleType>&
     setNumChannels (input.getNumChannels());
     Signal<SampleType> output (numChannels, numSamples);
 
-    for (int c = 0; c < numChannels; ++c)
+    for (int done = 0; done < numSamples;)
     {
-        const auto* in = input.getReadPointer (c);
-        auto* out = output.getWritePointer (c);
+        const int run = std::min (numSamples - done, windowLength - static_cast<int> (position - segmentStart));
 
-        if (mode == Mode::minimum)
-            processChannel (c, in, out, numSamples, [] (SampleType newer, SampleType older) { return older >= newer; });
-        else
-            processChannel (c, in, out, numSamples, [] (SampleType newer, SampleType older) { return newer >= older; });
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto* in = input.getReadPointer (c) + done;
+            auto* out = output.getWritePointer (c) + done;
+
+            if (mode == Mode::minimum)
+                extendChannel (c, in, out, run, PickMinimum<SampleType> {});
+            else
+                extendChannel (c, in, out, run, PickMaximum<SampleType> {});
+        }
+
+        done += run;
+        position += run;
+
+        if (position - segmentStart == windowLength)
+        {
+            if (mode == Mode::minimum)
+                completeSegment (PickMinimum<SampleType> {});
+            else
+                completeSegment (PickMaximum<SampleType> {});
+        }
     }
 
-    position += numSamples;
     return output;
 }
 
@@ -65,12 +102,13 @@ void SlidingFilter<SampleType>::setNumChannels (int newNumChannels)
         return;
 
     reserve (newNumChannels, windowLength);
-    queues.resize (static_cast<std::size_t> (newNumChannels));
+    for (int c = numChannels; c < newNumChannels; ++c)
+        clearChannel (c);
     numChannels = newNumChannels;
 }
 
-// Grows the rings to at least the given bounds, moving every queue's entries, in
-// order, to the front of its new ring. Never shrinks them.
+// Grows the buffers to at least the given bounds, keeping every channel's entries
+// at the same places. Never shrinks them.
 template <typename SampleType>
 void SlidingFilter<SampleType>::reserve (int channels, int windowSamples)
 {
@@ -80,65 +118,144 @@ void SlidingFilter<SampleType>::reserve (int channels, int windowSamples)
     if (newChannels == reservedChannels && newCapacity == capacity)
         return;
 
-    std::vector<Entry, KitAllocator<Entry>> resized (static_cast<std::size_t> (newChannels) * static_cast<std::size_t> (newCapacity));
+    const auto oldStride = static_cast<std::size_t> (capacity) + 1;
+    const auto newStride = static_cast<std::size_t> (newCapacity) + 1;
+    const auto newSize = static_cast<std::size_t> (newChannels) * newStride;
+    Buffer newSuffixes (newSize), newSamples (newSize);
 
-    for (std::size_t c = 0; c < queues.size(); ++c)
+    for (std::size_t c = 0; c < static_cast<std::size_t> (reservedChannels); ++c)
     {
-        auto& queue = queues[c];
-        for (int k = 0; k < queue.count; ++k)
-            resized[c * static_cast<std::size_t> (newCapacity) + static_cast<std::size_t> (k)]
-                = entries[c * static_cast<std::size_t> (capacity) + static_cast<std::size_t> ((queue.front + k) % capacity)];
-        queue.front = 0;
+        std::copy_n (suffixes.begin() + static_cast<std::ptrdiff_t> (c * oldStride), oldStride, newSuffixes.begin() + static_cast<std::ptrdiff_t> (c * newStride));
+        std::copy_n (samples.begin() + static_cast<std::ptrdiff_t> (c * oldStride), oldStride, newSamples.begin() + static_cast<std::ptrdiff_t> (c * newStride));
     }
 
-    entries = std::move (resized);
+    suffixes = std::move (newSuffixes);
+    samples = std::move (newSamples);
+    running.resize (static_cast<std::size_t> (newChannels));
+    scratch.resize (newStride);
     reservedChannels = newChannels;
     capacity = newCapacity;
 }
 
-// The queue never holds more than windowLength entries: the expired front is
-// dropped before the new sample goes in, and every entry has its own index
-// within the window. So the ring cannot overflow, whatever the values (NaN too).
+// A channel with nothing in its window: the identity everywhere, also for the
+// current segment's earlier samples, so completing the segment stays uniform.
 template <typename SampleType>
-template <typename Dominates>
-void SlidingFilter<SampleType>::processChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Dominates dominates)
+void SlidingFilter<SampleType>::clearChannel (int channel) noexcept
 {
-    Entry* ring = entries.data() + static_cast<std::size_t> (channel) * static_cast<std::size_t> (capacity);
-    const int ringSize = capacity;
-    auto queue = queues[static_cast<std::size_t> (channel)];
-    const auto window = static_cast<std::int64_t> (windowLength);
+    const auto filled = static_cast<std::size_t> (position - segmentStart);
+    std::fill_n (suffixes.begin() + static_cast<std::ptrdiff_t> (offsetOf (channel)), static_cast<std::size_t> (windowLength) + 1, identity());
+    std::fill_n (samples.begin() + static_cast<std::ptrdiff_t> (offsetOf (channel)), filled, identity());
+    running[static_cast<std::size_t> (channel)] = identity();
+}
+
+// Starts a new segment at the next sample, with the new window's suffix extremes
+// taken from what the old segments hold.
+template <typename SampleType>
+void SlidingFilter<SampleType>::resegment (int newWindowLength) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (mode == Mode::minimum)
+            resegmentChannel (c, newWindowLength, PickMinimum<SampleType> {});
+        else
+            resegmentChannel (c, newWindowLength, PickMaximum<SampleType> {});
+    }
+
+    windowLength = newWindowLength;
+    segmentStart = position;
+}
+
+// Samples the old window had already dropped stay dropped: a longer window fills
+// up with new samples only.
+template <typename SampleType>
+template <typename Pick>
+void SlidingFilter<SampleType>::resegmentChannel (int channel, int newWindowLength, Pick pick) noexcept
+{
+    const SampleType* oldSuffixes = suffixes.data() + offsetOf (channel);
+    const SampleType* segment = samples.data() + offsetOf (channel);
+    const auto segmentExtreme = running[static_cast<std::size_t> (channel)];
+    const auto oldestKept = position - windowLength;
+    const auto previousStart = segmentStart - windowLength;
+
+    auto extreme = identity();
+    scratch[static_cast<std::size_t> (newWindowLength)] = extreme;
+
+    for (int i = newWindowLength - 1; i >= 0; --i)
+    {
+        const auto index = position - newWindowLength + i;
+
+        if (index >= segmentStart)
+            extreme = pick (extreme, segment[index - segmentStart]);
+        else if (index >= oldestKept)
+            extreme = pick (segmentExtreme, oldSuffixes[index - previousStart]);
+
+        scratch[static_cast<std::size_t> (i)] = extreme;
+    }
+
+    std::copy_n (scratch.begin(), newWindowLength + 1, suffixes.begin() + static_cast<std::ptrdiff_t> (offsetOf (channel)));
+    running[static_cast<std::size_t> (channel)] = identity();
+}
+
+// The window of the sample at segment offset k is the previous segment from
+// offset k + 1 on, then this segment up to k.
+template <typename SampleType>
+template <typename Pick>
+void SlidingFilter<SampleType>::extendChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept
+{
+    const auto filled = static_cast<std::size_t> (position - segmentStart);
+    const SampleType* older = suffixes.data() + offsetOf (channel) + filled + 1;
+    SampleType* segment = samples.data() + offsetOf (channel) + filled;
+    auto extreme = running[static_cast<std::size_t> (channel)];
 
     for (int j = 0; j < numSamples; ++j)
     {
-        const auto index = position + j;
-        const auto x = in[j];
-
-        while (queue.count > 0 && ring[queue.front].index <= index - window)
-        {
-            queue.front = queue.front + 1 == ringSize ? 0 : queue.front + 1;
-            --queue.count;
-        }
-
-        while (queue.count > 0)
-        {
-            int back = queue.front + queue.count - 1;
-            back = back >= ringSize ? back - ringSize : back;
-
-            if (! dominates (x, ring[back].value))
-                break;
-
-            --queue.count;
-        }
-
-        int slot = queue.front + queue.count;
-        slot = slot >= ringSize ? slot - ringSize : slot;
-        ring[slot] = { x, index };
-        ++queue.count;
-
-        out[j] = ring[queue.front].value;
+        segment[j] = in[j];
+        extreme = pick (in[j], extreme);
+        out[j] = extreme;
     }
 
-    queues[static_cast<std::size_t> (channel)] = queue;
+    for (int j = 0; j < numSamples; ++j)
+        out[j] = pick (out[j], older[j]);
+
+    running[static_cast<std::size_t> (channel)] = extreme;
+}
+
+// Turns each channel's finished segment into its suffix extremes, in place, and
+// makes it the previous segment.
+template <typename SampleType>
+template <typename Pick>
+void SlidingFilter<SampleType>::completeSegment (Pick pick) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        SampleType* segment = samples.data() + offsetOf (c);
+        auto extreme = identity();
+        segment[windowLength] = extreme;
+
+        for (int i = windowLength - 1; i >= 0; --i)
+        {
+            extreme = pick (extreme, segment[i]);
+            segment[i] = extreme;
+        }
+
+        running[static_cast<std::size_t> (c)] = identity();
+    }
+
+    suffixes.swap (samples);
+    segmentStart = position;
+}
+
+template <typename SampleType>
+SampleType SlidingFilter<SampleType>::identity() const noexcept
+{
+    const auto infinity = std::numeric_limits<SampleType>::infinity();
+    return mode == Mode::minimum ? infinity : -infinity;
+}
+
+template <typename SampleType>
+std::size_t SlidingFilter<SampleType>::offsetOf (int channel) const noexcept
+{
+    return static_cast<std::size_t> (channel) * (static_cast<std::size_t> (capacity) + 1);
 }
 
 template class SlidingFilter<float>;

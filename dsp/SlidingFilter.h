@@ -9,12 +9,17 @@ namespace rimo::audio
 {
 
 /** Running minimum (or maximum) over the last windowLength samples of each
-    channel, the current sample included, across block boundaries. One monotonic
-    queue per channel gives amortised constant time per sample whatever the window.
+    channel, the current sample included, across block boundaries.
 
-    Each queue lives in a fixed ring of windowLength entries (at most that many can
-    be in the window), so processing never allocates once the window and channel
-    count have been reserved.
+    Time is cut into segments of windowLength samples (van Herk / Gil-Werman): a
+    window then covers the tail of the previous segment, whose suffix extremes are
+    computed once when it completes, and the head of the current one, whose
+    running extreme grows sample by sample. That costs about three branch-free
+    comparisons per sample whatever the window. Among equal values the newest one
+    is returned, so signed zeros come out as they went in.
+
+    The buffers are fixed per channel, so processing never allocates once the
+    window and channel count have been reserved.
 
     Instantiated for float. Not synchronised: one thread at a time, normally the
     audio thread; the setters are called between blocks. */
@@ -31,7 +36,7 @@ public:
     SlidingFilter() = default;
     virtual ~SlidingFilter() = default;
 
-    /** Reserves the rings for up to maxChannels channels and windows of up to
+    /** Reserves the buffers for up to maxChannels channels and windows of up to
         maxWindowLength samples, so later changes within those bounds do not
         allocate. Set-up thread; allocates. */
     void prepare (int maxChannels, int maxWindowLength);
@@ -42,48 +47,52 @@ public:
     void setWindowLength (int newWindowLength);
     int getWindowLength() const noexcept { return windowLength; }
 
-    /** Minimum or maximum. A change empties the queues, which hold the extremes of
+    /** Minimum or maximum. A change empties the windows, which hold the extremes of
         the other kind. Between blocks; no allocation. */
     void setMode (Mode newMode) noexcept;
     Mode getMode() const noexcept { return mode; }
 
-    /** Empties every queue, forgets the channel count and restarts the sample index
+    /** Empties every window, forgets the channel count and restarts the sample index
         at 0. No allocation. */
     void reset() noexcept;
 
     /** The running extreme of each channel: same channels and samples as the input.
-        A changed channel count keeps the queues of the channels that remain; added
-        channels start empty. Audio thread; allocates the output, and the rings only
-        beyond the reserved channel count. */
+        A changed channel count keeps the windows of the channels that remain; added
+        channels start empty. Audio thread; allocates the output, and the
+        buffers only beyond the reserved channel count. */
     Signal<SampleType> process (const Signal<SampleType>& input);
 
 private:
-    struct Entry
-    {
-        SampleType value {};
-        std::int64_t index = 0;
-    };
-
-    /** One channel's queue: count entries from ring position front, wrapping. */
-    struct Queue
-    {
-        int front = 0;
-        int count = 0;
-    };
+    using Buffer = std::vector<SampleType, KitAllocator<SampleType>>;
 
     void setNumChannels (int newNumChannels);
     void reserve (int channels, int windowSamples);
-    template <typename Dominates>
-    void processChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Dominates dominates);
+    void clearChannel (int channel) noexcept;
+    void resegment (int newWindowLength) noexcept;
+    template <typename Pick>
+    void resegmentChannel (int channel, int newWindowLength, Pick pick) noexcept;
+    template <typename Pick>
+    void extendChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept;
+    template <typename Pick>
+    void completeSegment (Pick pick) noexcept;
+    SampleType identity() const noexcept;
+    std::size_t offsetOf (int channel) const noexcept;
 
     int numChannels = 0;
     int windowLength = 1;
     std::int64_t position = 0;
+    /** Index of the current segment's first sample; segments are windowLength long. */
+    std::int64_t segmentStart = 0;
     Mode mode = Mode::maximum;
-    std::vector<Queue> queues;
-    /** Channel c's ring is entries [c * capacity, (c + 1) * capacity), for
-        reservedChannels channels. */
-    std::vector<Entry, KitAllocator<Entry>> entries;
+    /** Per channel, capacity + 1 entries each: entry i is the extreme of the valid
+        samples from segmentStart - windowLength + i up to segmentStart - 1, and entry
+        windowLength is the identity. */
+    Buffer suffixes;
+    /** Per channel, capacity + 1 entries each: the current segment's samples so far. */
+    Buffer samples;
+    /** Per channel: the extreme of the current segment's samples so far. */
+    Buffer running;
+    Buffer scratch;
     int reservedChannels = 0;
     int capacity = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,6 +195,50 @@ TEST (SlidingFilter, ResetAndChannelChanges)
     {
         const auto expected = bruteForce (continued.channels[c], std::vector<int> (800, 100), Mode::minimum);
         EXPECT_TRUE (std::equal (output.channels[c].begin(), output.channels[c].end(), expected.begin() + 500)) << "channel " << c;
+    }
+}
+
+// A channel added and a mode change mid-stream, in the middle of a window's worth
+// of samples, start from an empty window.
+TEST (SlidingFilter, AddedChannelsAndModeChangesStartEmpty)
+{
+    const int window = 100;
+    const auto input = randomStream (2, 1000, 7);
+    const auto part = [&] (int channel, int start, int end) {
+        const auto& samples = input.channels[static_cast<std::size_t> (channel)];
+        return std::vector<float> (samples.begin() + start, samples.begin() + end);
+    };
+    const auto tail = [] (const std::vector<float>& samples, int start) { return std::vector<float> (samples.begin() + start, samples.end()); };
+
+    SlidingFilter<float> filter;
+    filter.setMode (Mode::minimum);
+    filter.setWindowLength (window);
+    runBlocks (filter, Stream { { part (0, 0, 430) } }, { 430 });
+
+    const auto added = runBlocks (filter, Stream { { part (0, 430, 700), part (1, 430, 700) } }, randomSplit (270, 80, 1));
+    const Stream expectedAdded { { tail (bruteForce (part (0, 0, 700), std::vector<int> (700, window), Mode::minimum), 430),
+                                   bruteForce (part (1, 430, 700), std::vector<int> (270, window), Mode::minimum) } };
+    expectEqual (added, expectedAdded, "added channel");
+
+    filter.setMode (Mode::maximum);
+    const Stream rest { { part (0, 700, 1000), part (1, 700, 1000) } };
+    expectEqual (runBlocks (filter, rest, randomSplit (300, 80, 2)), bruteForce (rest, std::vector<int> (300, window), Mode::maximum), "after mode change");
+}
+
+// Equal values of different sign: the newest one comes out.
+TEST (SlidingFilter, NewestOfEqualValuesWins)
+{
+    const std::vector<bool> negative { false, true, false, false, false };
+
+    for (const auto mode : { Mode::minimum, Mode::maximum })
+    {
+        const float far = mode == Mode::minimum ? 1.0f : -1.0f;
+        SlidingFilter<float> filter;
+        filter.setMode (mode);
+        filter.setWindowLength (3);
+        const auto output = runBlocks (filter, Stream { { { 0.0f, -0.0f, 0.0f, far, far } } }, { 2, 3 });
+        for (std::size_t t = 0; t < negative.size(); ++t)
+            EXPECT_EQ (std::signbit (output.channels[0][t]), negative[t]) << "sample " << t;
     }
 }
 
