@@ -8,16 +8,17 @@ namespace rimo::audio
 namespace
 {
     // The newer value wins ties, as a queue that drops equal older entries would.
+    // Written with the older value first so it compiles to one minss or maxss.
     template <typename SampleType>
     struct PickMinimum
     {
-        SampleType operator() (SampleType newer, SampleType older) const noexcept { return newer <= older ? newer : older; }
+        SampleType operator() (SampleType newer, SampleType older) const noexcept { return older < newer ? older : newer; }
     };
 
     template <typename SampleType>
     struct PickMaximum
     {
-        SampleType operator() (SampleType newer, SampleType older) const noexcept { return newer >= older ? newer : older; }
+        SampleType operator() (SampleType newer, SampleType older) const noexcept { return older > newer ? older : newer; }
     };
 } // namespace
 
