@@ -198,29 +198,41 @@ BRINK_DISPATCHED double dotProduct (const double* a, const double* b, int count)
     return sum;
 }
 
-// Blocks of outputs accumulate in registers across all taps, so each tap costs
-// one broadcast and one load and multiply-add per vector of outputs.
-BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept
+namespace
 {
-    constexpr int block = 32;
-    int j = 0;
-
-    for (; j + block <= count; j += block)
+    // Blocks of outputs accumulate in registers across all taps, so each tap costs
+    // one broadcast and one load and multiply-add per vector of outputs. Every
+    // output is the same sum in the same order whatever the block size.
+    template <int block>
+    __attribute__ ((always_inline)) inline int slidingBlocks (const float* source, const float* taps, int numTaps, float* destination, int j, int count) noexcept
     {
-        float sums[block] = {};
-
-        for (int q = 0; q < numTaps; ++q)
+        for (; j + block <= count; j += block)
         {
-            const float tap = taps[q];
-            const float* window = source + j + q;
+            float sums[block] = {};
+
+            for (int q = 0; q < numTaps; ++q)
+            {
+                const float tap = taps[q];
+                const float* window = source + j + q;
+
+                for (int k = 0; k < block; ++k)
+                    sums[k] += tap * window[k];
+            }
 
             for (int k = 0; k < block; ++k)
-                sums[k] += tap * window[k];
+                destination[j + k] = sums[k];
         }
 
-        for (int k = 0; k < block; ++k)
-            destination[j + k] = sums[k];
+        return j;
     }
+} // namespace
+
+// Sixty-four outputs give eight independent chains per tap, enough to hide the
+// multiply-add latency; a remaining block of 32 is summed the same way.
+BRINK_DISPATCHED void slidingDotProduct (const float* source, const float* taps, int numTaps, float* destination, int count) noexcept
+{
+    int j = slidingBlocks<64> (source, taps, numTaps, destination, 0, count);
+    j = slidingBlocks<32> (source, taps, numTaps, destination, j, count);
 
     for (; j < count; ++j)
         destination[j] = dotProduct (source + j, taps, numTaps);
