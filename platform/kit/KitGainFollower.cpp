@@ -44,6 +44,7 @@ namespace
         }
 
         Float4 r = Float4 {} + releaseStart;
+        Float4 keepRelease = one - r;
 
         for (int j = 0; j < numSamples; ++j)
         {
@@ -55,18 +56,22 @@ namespace
                 // For the positive, finite levels here, peak / mean rounds above 1
                 // exactly when peak > mean, and max (quotient, 1) is then the
                 // quotient: the comparison runs beside the division instead of
-                // after it.
+                // after it. 1 - min (raised, 1) is 1 - raised or exactly 0, so it
+                // runs beside the minimum instead of after it.
                 mean = keepAverage * mean + m * average;
                 const Float4 raised = (peak / mean) * release;
-                r = peak > mean ? (raised < one ? raised : one) : r;
+                const auto below = raised < one;
+                const auto rises = peak > mean;
+                r = rises ? (below ? raised : one) : r;
+                keepRelease = rises ? (below ? one - raised : Float4 {}) : keepRelease;
                 const Float4 rising = keepAttack * peak + m * attack;
-                const Float4 falling = (one - r) * peak + m * r;
+                const Float4 falling = keepRelease * peak + m * r;
                 peak = m > peak ? rising : falling;
             }
 
             const Float4 target = one / (one < m ? m : one);
             const Float4 falling = keepAttack * gain + target * attack;
-            const Float4 rising = (one - r) * gain + target * r;
+            const Float4 rising = keepRelease * gain + target * r;
             gain = gain > target ? falling : rising;
 
             for (int l = 0; l < numLanes; ++l)

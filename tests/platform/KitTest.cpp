@@ -236,61 +236,64 @@ TEST (Kit, FollowGainMatchesItsScalarDefinition)
 {
     const GainFollowerCoefficients base { 1.585e-10f, 0.0026f, 0.0004f, 0.00012f, true };
 
-    for (const int numLanes : { 1, 2, 3, 4 })
-        for (const bool autoRelease : { true, false })
-        {
-            auto k = base;
-            k.autoRelease = autoRelease;
-            const int numSamples = 3000;
-            std::vector<std::vector<float>> levels, gains (4, std::vector<float> (numSamples));
-            GainFollowerLane lanes[4];
-
-            for (int l = 0; l < numLanes; ++l)
+    // A release of 0.5 drives the release coefficient to its limit of 1.
+    for (const float release : { base.release, 0.5f })
+        for (const int numLanes : { 1, 2, 3, 4 })
+            for (const bool autoRelease : { true, false })
             {
-                levels.push_back (randomFloats (numSamples, 30 + static_cast<unsigned> (l), 0.0f, 3.0f));
-                for (int j = 1000; j < 2000; ++j)
-                    levels.back()[static_cast<std::size_t> (j)] *= 0.01f;
-                lanes[l] = { levels.back().data(), gains[static_cast<std::size_t> (l)].data(), 1.0f - 0.2f * l, 0.1f + 0.1f * l, 1.0f };
-            }
+                auto k = base;
+                k.release = release;
+                k.autoRelease = autoRelease;
+                const int numSamples = 3000;
+                std::vector<std::vector<float>> levels, gains (4, std::vector<float> (numSamples));
+                GainFollowerLane lanes[4];
 
-            const float releaseStart = 0.001f;
-            const float releaseEnd = followGain (lanes, numLanes, numSamples, k, releaseStart);
-
-            for (int l = 0; l < numLanes; ++l)
-            {
-                float peak = 1.0f - 0.2f * l, mean = 0.1f + 0.1f * l, gain = 1.0f;
-                float r = autoRelease ? releaseStart : k.release;
-
-                for (int j = 0; j < numSamples; ++j)
+                for (int l = 0; l < numLanes; ++l)
                 {
-                    const float level = levels[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)];
-                    const float m = std::max (level, k.floor);
+                    levels.push_back (randomFloats (numSamples, 30 + static_cast<unsigned> (l), 0.0f, 3.0f));
+                    for (int j = 1000; j < 2000; ++j)
+                        levels.back()[static_cast<std::size_t> (j)] *= 0.01f;
+                    lanes[l] = { levels.back().data(), gains[static_cast<std::size_t> (l)].data(), 1.0f - 0.2f * l, 0.1f + 0.1f * l, 1.0f };
+                }
 
-                    if (autoRelease)
+                const float releaseStart = 0.001f;
+                const float releaseEnd = followGain (lanes, numLanes, numSamples, k, releaseStart);
+
+                for (int l = 0; l < numLanes; ++l)
+                {
+                    float peak = 1.0f - 0.2f * l, mean = 0.1f + 0.1f * l, gain = 1.0f;
+                    float r = autoRelease ? releaseStart : k.release;
+
+                    for (int j = 0; j < numSamples; ++j)
                     {
-                        mean = (1.0f - k.average) * mean + m * k.average;
-                        const float ratio = std::max (peak / mean, 1.0f);
-                        if (ratio > 1.0f)
-                            r = std::min (ratio * k.release, 1.0f);
-                        peak = m > peak ? (1.0f - k.attack) * peak + m * k.attack : (1.0f - r) * peak + m * r;
+                        const float level = levels[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)];
+                        const float m = std::max (level, k.floor);
+
+                        if (autoRelease)
+                        {
+                            mean = (1.0f - k.average) * mean + m * k.average;
+                            const float ratio = std::max (peak / mean, 1.0f);
+                            if (ratio > 1.0f)
+                                r = std::min (ratio * k.release, 1.0f);
+                            peak = m > peak ? (1.0f - k.attack) * peak + m * k.attack : (1.0f - r) * peak + m * r;
+                        }
+
+                        const float target = 1.0f / std::max (1.0f, m);
+                        gain = gain > target ? (1.0f - k.attack) * gain + target * k.attack : (1.0f - r) * gain + target * r;
+                        ASSERT_EQ (gains[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)], gain)
+                            << "release " << release << ", " << numLanes << " lanes, auto " << autoRelease << ", lane " << l << ", sample " << j;
                     }
 
-                    const float target = 1.0f / std::max (1.0f, m);
-                    gain = gain > target ? (1.0f - k.attack) * gain + target * k.attack : (1.0f - r) * gain + target * r;
-                    ASSERT_EQ (gains[static_cast<std::size_t> (l)][static_cast<std::size_t> (j)], gain)
-                        << numLanes << " lanes, auto " << autoRelease << ", lane " << l << ", sample " << j;
-                }
+                    EXPECT_EQ (lanes[l].gainState, gain);
+                    EXPECT_EQ (lanes[l].peakEnvelope, autoRelease ? peak : 1.0f - 0.2f * l);
+                    EXPECT_EQ (lanes[l].averageLevel, autoRelease ? mean : 0.1f + 0.1f * l);
 
-                EXPECT_EQ (lanes[l].gainState, gain);
-                EXPECT_EQ (lanes[l].peakEnvelope, autoRelease ? peak : 1.0f - 0.2f * l);
-                EXPECT_EQ (lanes[l].averageLevel, autoRelease ? mean : 0.1f + 0.1f * l);
-
-                if (l == numLanes - 1)
-                {
-                    EXPECT_EQ (releaseEnd, r);
+                    if (l == numLanes - 1)
+                    {
+                        EXPECT_EQ (releaseEnd, r);
+                    }
                 }
             }
-        }
 }
 
 TEST (Kit, FollowGainKeepsItsStateFiniteOnBadInput)
