@@ -75,4 +75,4 @@ namespace
 
 BENCHMARK (firConvolution)->Apply (convolutionArguments);
 BENCHMARK (directConvolution)->Apply (convolutionArguments);
-BENCHMARK (slidingMinimum)->Args ({ 1440, 512 })->Args ({ 23040, 512 });
+BENCHMARK (slidingMinimum)->Args ({ 1, 512 })->Args ({ 8, 512 })->Args ({ 1440, 512 })->Args ({ 23040, 512 });

@@ -20,6 +20,39 @@ namespace
     {
         SampleType operator() (SampleType newer, SampleType older) const noexcept { return older > newer ? older : newer; }
     };
+
+    // The window of the sample at segment offset k is the previous segment from
+    // offset k + 1 on (olderSuffixes starts there), then this segment up to k.
+    template <typename SampleType, typename Pick>
+    SampleType extendSegment (const SampleType* in, SampleType* out, int numSamples, const SampleType* olderSuffixes, SampleType* segment,
+                              SampleType extreme, Pick pick) noexcept
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            segment[j] = in[j];
+            extreme = pick (in[j], extreme);
+            out[j] = extreme;
+        }
+
+        for (int j = 0; j < numSamples; ++j)
+            out[j] = pick (out[j], olderSuffixes[j]);
+
+        return extreme;
+    }
+
+    // A finished segment becomes its suffix extremes, in place, closed by the identity.
+    template <typename SampleType, typename Pick>
+    void toSuffixExtremes (SampleType* segment, int length, SampleType identity, Pick pick) noexcept
+    {
+        auto extreme = identity;
+        segment[length] = extreme;
+
+        for (int i = length - 1; i >= 0; --i)
+        {
+            extreme = pick (extreme, segment[i]);
+            segment[i] = extreme;
+        }
+    }
 } // namespace
 
 template <typename SampleType>
@@ -66,33 +99,21 @@ Signal<SampleType> SlidingFilter<SampleType>::process (const Signal<SampleType>&
     setNumChannels (input.getNumChannels());
     Signal<SampleType> output (numChannels, numSamples);
 
-    for (int done = 0; done < numSamples;)
+    for (int c = 0; c < numChannels; ++c)
     {
-        const int run = std::min (numSamples - done, windowLength - static_cast<int> (position - segmentStart));
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto* in = input.getReadPointer (c) + done;
-            auto* out = output.getWritePointer (c) + done;
-
-            if (mode == Mode::minimum)
-                extendChannel (c, in, out, run, PickMinimum<SampleType> {});
-            else
-                extendChannel (c, in, out, run, PickMaximum<SampleType> {});
-        }
-
-        done += run;
-        position += run;
-
-        if (position - segmentStart == windowLength)
-        {
-            if (mode == Mode::minimum)
-                completeSegment (PickMinimum<SampleType> {});
-            else
-                completeSegment (PickMaximum<SampleType> {});
-        }
+        if (mode == Mode::minimum)
+            processChannel (c, input.getReadPointer (c), output.getWritePointer (c), numSamples, PickMinimum<SampleType> {});
+        else
+            processChannel (c, input.getReadPointer (c), output.getWritePointer (c), numSamples, PickMaximum<SampleType> {});
     }
 
+    // Each channel swapped its buffers at every finished segment.
+    const auto completed = (position - segmentStart + numSamples) / windowLength;
+    if (completed % 2 != 0)
+        suffixes.swap (samples);
+
+    segmentStart += completed * windowLength;
+    position += numSamples;
     return output;
 }
 
@@ -197,53 +218,34 @@ void SlidingFilter<SampleType>::resegmentChannel (int channel, int newWindowLeng
     running[static_cast<std::size_t> (channel)] = identity();
 }
 
-// The window of the sample at segment offset k is the previous segment from
-// offset k + 1 on, then this segment up to k.
+// Segments end at the same samples in every channel, so each channel can run
+// through the whole block on its own.
 template <typename SampleType>
 template <typename Pick>
-void SlidingFilter<SampleType>::extendChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept
+void SlidingFilter<SampleType>::processChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept
 {
-    const auto filled = static_cast<std::size_t> (position - segmentStart);
-    const SampleType* older = suffixes.data() + offsetOf (channel) + filled + 1;
-    SampleType* segment = samples.data() + offsetOf (channel) + filled;
+    SampleType* older = suffixes.data() + offsetOf (channel);
+    SampleType* segment = samples.data() + offsetOf (channel);
     auto extreme = running[static_cast<std::size_t> (channel)];
+    auto filled = static_cast<int> (position - segmentStart);
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int done = 0; done < numSamples;)
     {
-        segment[j] = in[j];
-        extreme = pick (in[j], extreme);
-        out[j] = extreme;
-    }
+        const int run = std::min (numSamples - done, windowLength - filled);
+        extreme = extendSegment (in + done, out + done, run, older + filled + 1, segment + filled, extreme, pick);
+        done += run;
+        filled += run;
 
-    for (int j = 0; j < numSamples; ++j)
-        out[j] = pick (out[j], older[j]);
+        if (filled == windowLength)
+        {
+            toSuffixExtremes (segment, windowLength, identity(), pick);
+            std::swap (older, segment);
+            extreme = identity();
+            filled = 0;
+        }
+    }
 
     running[static_cast<std::size_t> (channel)] = extreme;
-}
-
-// Turns each channel's finished segment into its suffix extremes, in place, and
-// makes it the previous segment.
-template <typename SampleType>
-template <typename Pick>
-void SlidingFilter<SampleType>::completeSegment (Pick pick) noexcept
-{
-    for (int c = 0; c < numChannels; ++c)
-    {
-        SampleType* segment = samples.data() + offsetOf (c);
-        auto extreme = identity();
-        segment[windowLength] = extreme;
-
-        for (int i = windowLength - 1; i >= 0; --i)
-        {
-            extreme = pick (extreme, segment[i]);
-            segment[i] = extreme;
-        }
-
-        running[static_cast<std::size_t> (c)] = identity();
-    }
-
-    suffixes.swap (samples);
-    segmentStart = position;
 }
 
 template <typename SampleType>

@@ -43,7 +43,8 @@ public:
 
     /** The window in samples (at least 1; smaller values count as 1). A shorter
         window drops older entries at the next sample; a longer one fills up as new
-        samples arrive. Between blocks; allocates only beyond the reserved window. */
+        samples arrive. Between blocks; one pass over the window per channel;
+        allocates only beyond the reserved window. */
     void setWindowLength (int newWindowLength);
     int getWindowLength() const noexcept { return windowLength; }
 
@@ -72,9 +73,7 @@ private:
     template <typename Pick>
     void resegmentChannel (int channel, int newWindowLength, Pick pick) noexcept;
     template <typename Pick>
-    void extendChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept;
-    template <typename Pick>
-    void completeSegment (Pick pick) noexcept;
+    void processChannel (int channel, const SampleType* in, SampleType* out, int numSamples, Pick pick) noexcept;
     SampleType identity() const noexcept;
     std::size_t offsetOf (int channel) const noexcept;
 
