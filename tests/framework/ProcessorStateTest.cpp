@@ -138,6 +138,21 @@ namespace
         setValues (processor, { -6.5f, 3.0f, 0.0f });
         processor.items = { TestCustomDataProcessor::makeItem ("curve", "1,2,3"), TestCustomDataProcessor::makeItem ("", "") };
     }
+
+    /** A plain or a custom-data processor, chosen per case; the custom-data one
+        starts with the item "old=x", so a load that should keep it shows whether it did. */
+    struct ProcessorOfKind
+    {
+        explicit ProcessorOfKind (bool withCustomData)
+            : processor (withCustomData ? static_cast<TestProcessor&> (custom) : plain)
+        {
+            custom.items = { TestCustomDataProcessor::makeItem ("old", "x") };
+        }
+
+        TestCustomDataProcessor custom;
+        TestProcessor plain;
+        TestProcessor& processor;
+    };
 } // namespace
 
 TEST (ProcessorState, NineParametersWriteSeventySixGoldenBytes)
@@ -249,10 +264,9 @@ TEST (ProcessorState, ReadingStopsWhereTheStateEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TestCustomDataProcessor custom;
-        custom.items = { TestCustomDataProcessor::makeItem ("old", "x") };
-        TestProcessor plain;
-        TestProcessor& processor = c.customData ? custom : plain;
+        ProcessorOfKind processors (c.customData);
+        auto& processor = processors.processor;
+        auto& custom = processors.custom;
 
         RecordingListener listener;
         processor.addListener (&listener);
@@ -316,10 +330,9 @@ TEST (ProcessorState, DamagedStreamsChangeNothingAndFail)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TestCustomDataProcessor custom;
-        custom.items = { TestCustomDataProcessor::makeItem ("old", "x") };
-        TestProcessor plain;
-        TestProcessor& processor = c.customData ? custom : plain;
+        ProcessorOfKind processors (c.customData);
+        auto& processor = processors.processor;
+        auto& custom = processors.custom;
         setValues (processor, before);
 
         // Embedded after a header of the enclosing record, as in a host chunk.
