@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Signal.h"
-#include "framework/SignalFifo.h"
+#include "framework/signals/Signal.h"
+#include "framework/signals/SignalFifo.h"
 
 namespace rimo::audio
 {

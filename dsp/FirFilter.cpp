@@ -1,7 +1,7 @@
 #include "dsp/FirFilter.h"
 
 #include "dsp/FirFilterPartition.h"
-#include "framework/NumericFunctions.h"
+#include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
 #include <stdexcept>

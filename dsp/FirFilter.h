@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Signal.h"
+#include "framework/signals/Signal.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "dsp/FirFilter.h"
 #include "dsp/RealFft.h"
-#include "framework/SignalFifo.h"
+#include "framework/signals/SignalFifo.h"
 
 namespace rimo::audio
 {

@@ -1,6 +1,6 @@
 #include "dsp/Limiter.h"
 
-#include "framework/NumericFunctions.h"
+#include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
 #include <cmath>

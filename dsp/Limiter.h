@@ -5,10 +5,10 @@
 #include "dsp/GainComputer.h"
 #include "dsp/SampleRateConversion.h"
 #include "dsp/SlidingFilter.h"
-#include "framework/BaseAudioProcessor.h"
-#include "framework/BaseAudioWriter.h"
-#include "framework/BoolProcessorParameter.h"
-#include "framework/TypedProcessorParameter.h"
+#include "framework/processor/BaseAudioProcessor.h"
+#include "framework/processor/BaseAudioWriter.h"
+#include "framework/processor/BoolProcessorParameter.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dsp/SampleRateConversion.h"
 
-#include "framework/NumericFunctions.h"
+#include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/BaseAudioProcessor.h"
-#include "framework/BoolProcessorParameter.h"
-#include "framework/Signal.h"
-#include "framework/SignalFifo.h"
-#include "framework/TypedProcessorParameter.h"
+#include "framework/processor/BaseAudioProcessor.h"
+#include "framework/processor/BoolProcessorParameter.h"
+#include "framework/signals/Signal.h"
+#include "framework/signals/SignalFifo.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/BaseAudioProcessor.h"
-#include "framework/ProcessorSettingsManager.h"
-#include "framework/SignalFifo.h"
+#include "framework/processor/BaseAudioProcessor.h"
+#include "framework/presets/ProcessorSettingsManager.h"
+#include "framework/signals/SignalFifo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>

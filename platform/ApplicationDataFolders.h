@@ -38,7 +38,7 @@ std::string userApplicationDataFolderFromEnvironment (const EnvironmentLookup& l
 
 /** Replaces both roots process-wide until called again; std::nullopt returns to
     the system's folders. For tests, so they never read or write the real home
-    folder; prefer ScopedApplicationDataRoots. Any thread. */
+    folder; tests wrap it in a scope. Any thread. */
 void setApplicationDataRootsForTesting (std::optional<ApplicationDataRoots> roots);
 
 /** The override in force, if any. Any thread; allocates. */

@@ -1,8 +1,8 @@
 #include "dsp/BrinkProcessor.h"
 
-#include "platform/ScopedApplicationDataRoots.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 #include "platform/kit/Kit.h"
-#include "tests/platform/ScopedTestFolder.h"
+#include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace
     struct ScopedPresetFolders
     {
         platform::testing::ScopedTestFolder root;
-        platform::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
+        test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
     };
 } // namespace
 

@@ -5,8 +5,8 @@
 // the block delay changes between blocks, the queue emptied, the processor reset
 // and the queue primed again. Each block returns exactly as many samples as went in.
 
-#include "framework/BaseAudioProcessor.h"
-#include "framework/SignalFifo.h"
+#include "framework/processor/BaseAudioProcessor.h"
+#include "framework/signals/SignalFifo.h"
 
 #include <algorithm>
 #include <vector>

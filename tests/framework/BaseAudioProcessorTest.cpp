@@ -1,4 +1,4 @@
-#include "framework/BaseAudioProcessor.h"
+#include "framework/processor/BaseAudioProcessor.h"
 
 #include "tests/framework/TestProcessors.h"
 

@@ -1,9 +1,9 @@
-#include "framework/BasePropertyRepresentation.h"
+#include "framework/representations/BasePropertyRepresentation.h"
 
-#include "framework/ButtonRepresentation.h"
-#include "framework/HeaderRepresentation.h"
-#include "framework/TextEditorRepresentation.h"
-#include "framework/TimeCodeRepresentation.h"
+#include "framework/representations/ButtonRepresentation.h"
+#include "framework/representations/HeaderRepresentation.h"
+#include "framework/representations/TextEditorRepresentation.h"
+#include "framework/representations/TimeCodeRepresentation.h"
 
 #include <gtest/gtest.h>
 

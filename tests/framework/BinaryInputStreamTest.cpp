@@ -1,4 +1,4 @@
-#include "framework/MemoryStream.h"
+#include "framework/streams/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/BoolProcessorParameter.h"
+#include "framework/processor/BoolProcessorParameter.h"
 
-#include "framework/Localization.h"
+#include "framework/values/Localization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/GlobalProperties.h"
+#include "framework/values/GlobalProperties.h"
 
 #include "platform/TemporaryFolder.h"
 

@@ -1,4 +1,4 @@
-#include "framework/Guid.h"
+#include "framework/values/Guid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/ListenerList.h"
+#include "framework/values/ListenerList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/Localization.h"
+#include "framework/values/Localization.h"
 
-#include "framework/GlobalProperties.h"
+#include "framework/values/GlobalProperties.h"
 #include "platform/SystemLanguage.h"
 
 #include <gtest/gtest.h>

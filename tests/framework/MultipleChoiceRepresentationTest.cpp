@@ -1,7 +1,7 @@
-#include "framework/MultipleChoiceRepresentation.h"
+#include "framework/representations/MultipleChoiceRepresentation.h"
 
-#include "framework/Localization.h"
-#include "framework/PropertyContainer.h"
+#include "framework/values/Localization.h"
+#include "framework/values/PropertyContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/NumericFunctions.h"
+#include "framework/values/NumericFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/PresetFile.h"
+#include "framework/presets/PresetFile.h"
 
-#include "tests/platform/ScopedTestFolder.h"
+#include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
 

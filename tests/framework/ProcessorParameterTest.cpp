@@ -1,7 +1,7 @@
-#include "framework/ProcessorParameter.h"
+#include "framework/processor/ProcessorParameter.h"
 
-#include "framework/Localization.h"
-#include "framework/TypedProcessorParameter.h"
+#include "framework/values/Localization.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include "tests/support/ScopedLocale.h"
 

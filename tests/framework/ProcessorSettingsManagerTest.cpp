@@ -1,10 +1,10 @@
-#include "framework/ProcessorSettingsManager.h"
+#include "framework/presets/ProcessorSettingsManager.h"
 
-#include "framework/PresetFile.h"
+#include "framework/presets/PresetFile.h"
 
-#include "platform/ScopedApplicationDataRoots.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/framework/TestProcessors.h"
-#include "tests/platform/ScopedTestFolder.h"
+#include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ protected:
     }
 
     const rimo::platform::testing::ScopedTestFolder root;
-    const rimo::platform::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
+    const rimo::test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
     std::vector<std::string> log;
     std::unique_ptr<RecordingListener> processorListener;
     std::unique_ptr<NameRecorder> nameRecorder;
@@ -751,7 +751,7 @@ TEST_F (ProcessorSettingsManagerTest, ColonsInTheNameBecomeBlanksAndMissingRoots
         EXPECT_EQ (processor.getUserPresetFolder(), userFolder());
     }
 
-    const rimo::platform::ScopedApplicationDataRoots none ({ "", "" });
+    const rimo::test::ScopedApplicationDataRoots none ({ "", "" });
     ManagedProcessor processor;
     EXPECT_EQ (processor.getFactoryPresetFolder(), juce::File());
     EXPECT_EQ (processor.getUserPresetFolder(), juce::File());

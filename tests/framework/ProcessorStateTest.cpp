@@ -1,6 +1,6 @@
-#include "framework/ProcessorState.h"
+#include "framework/processor/ProcessorState.h"
 
-#include "framework/MemoryStream.h"
+#include "framework/streams/MemoryStream.h"
 #include "tests/framework/TestProcessors.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "framework/PropertyContainer.h"
+#include "framework/values/PropertyContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/SignalFifo.h"
+#include "framework/signals/SignalFifo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/SignalFormat.h"
+#include "framework/signals/SignalFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/Signal.h"
+#include "framework/signals/Signal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/SingleThreadListenerList.h"
+#include "framework/values/SingleThreadListenerList.h"
 
 #include <gtest/gtest.h>
 

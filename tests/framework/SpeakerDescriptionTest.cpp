@@ -1,6 +1,6 @@
-#include "framework/SpeakerDescription.h"
+#include "framework/signals/SpeakerDescription.h"
 
-#include "framework/Localization.h"
+#include "framework/values/Localization.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 //                            items (see items); counts setCustomData calls.
 //   RecordingListener        records every processor notification as a text line.
 
-#include "framework/BaseAudioProcessor.h"
-#include "framework/BaseCustomData.h"
-#include "framework/BoolProcessorParameter.h"
-#include "framework/MemoryStream.h"
-#include "framework/TypedProcessorParameter.h"
+#include "framework/processor/BaseAudioProcessor.h"
+#include "framework/processor/BaseCustomData.h"
+#include "framework/processor/BoolProcessorParameter.h"
+#include "framework/streams/MemoryStream.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include <cstdint>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "framework/TypedProcessorParameter.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framework/Variant.h"
-#include "framework/Localization.h"
+#include "framework/values/Variant.h"
+#include "framework/values/Localization.h"
 
 #include "tests/support/ScopedLocale.h"
 

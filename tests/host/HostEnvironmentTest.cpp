@@ -1,10 +1,12 @@
 #include "host/HostEnvironment.h"
-#include "host/ScopedHostEnvironment.h"
+#include "tests/support/ScopedHostEnvironment.h"
 
 #include <gtest/gtest.h>
 
 namespace rimo
 {
+
+using test::ScopedHostEnvironment;
 
 TEST (HostEnvironmentTest, NamesTheHostByItsExecutableWithoutFolderAndExtension)
 {

@@ -10,14 +10,14 @@
 //   ScriptedProcessor   TestProcessor whose latency record, block size, output
 //                       channels and failures a test sets.
 
-#include "framework/GlobalProperties.h"
-#include "framework/Localization.h"
-#include "framework/ProcessorSettingsManager.h"
-#include "framework/SignalFifo.h"
-#include "platform/ScopedApplicationDataRoots.h"
+#include "framework/values/GlobalProperties.h"
+#include "framework/values/Localization.h"
+#include "framework/presets/ProcessorSettingsManager.h"
+#include "framework/signals/SignalFifo.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 #include "platform/SystemLanguage.h"
 #include "tests/framework/TestProcessors.h"
-#include "tests/platform/ScopedTestFolder.h"
+#include "tests/support/ScopedTestFolder.h"
 
 #include <juce_events/juce_events.h>
 
@@ -62,7 +62,7 @@ public:
 
 private:
     const juce::ScopedJuceInitialiser_GUI juce;
-    const platform::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
+    const test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
 };
 
 /** TestProcessor and its settings manager in one object; lists persistent

@@ -1,7 +1,7 @@
 #include "host/ParameterWrapper.h"
 
-#include "framework/BoolProcessorParameter.h"
-#include "framework/TypedProcessorParameter.h"
+#include "framework/processor/BoolProcessorParameter.h"
+#include "framework/processor/TypedProcessorParameter.h"
 
 #include <gtest/gtest.h>
 

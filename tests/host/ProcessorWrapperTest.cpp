@@ -1,7 +1,7 @@
 #include "host/ProcessorWrapper.h"
 
 #include "host/ParameterWrapper.h"
-#include "host/ScopedHostEnvironment.h"
+#include "tests/support/ScopedHostEnvironment.h"
 #include "tests/host/HostTestProcessors.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ namespace
     using host_test::HostTestFolders;
     using host_test::ManagedProcessor;
     using host_test::ScriptedProcessor;
+    using test::ScopedHostEnvironment;
     using Bytes = std::vector<std::uint8_t>;
 
     ProcessorWrapper::BusesProperties buses (const juce::AudioChannelSet& input = juce::AudioChannelSet::stereo(),

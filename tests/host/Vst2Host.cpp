@@ -1,6 +1,6 @@
 #include "tests/host/Vst2Host.h"
 
-#include "platform/vst2/pluginterfaces/vst2.x/aeffectx.h"
+#include "host/vst2/pluginterfaces/vst2.x/aeffectx.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 #include "platform/ApplicationDataFolders.h"
-#include "platform/ScopedApplicationDataRoots.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 using namespace rimo::platform;
+using rimo::test::ScopedApplicationDataRoots;
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "platform/FolderListing.h"
 
-#include "tests/platform/ScopedTestFolder.h"
+#include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
 
