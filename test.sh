@@ -16,7 +16,7 @@ cmake --build build-sanitize -j "$jobs"
 
 status=0
 echo "== Tests"
-(cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs") || status=1
+(cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs") || status=1
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$jobs") || status=1
