@@ -1,5 +1,7 @@
 #include "host/ParameterWrapper.h"
 
+#include "framework/values/Utf8.h"
+
 #include <cmath>
 #include <utility>
 
@@ -7,11 +9,6 @@ namespace rimo
 {
 namespace
 {
-    juce::String fromUtf8 (const std::string& text)
-    {
-        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-    }
-
     juce::String firstCharacters (const juce::String& text, int count)
     {
         return text.substring (0, juce::jmax (0, count));
@@ -51,12 +48,12 @@ float ParameterWrapper::getDefaultValue() const
 
 juce::String ParameterWrapper::getName (int maximumStringLength) const
 {
-    return firstCharacters (fromUtf8 (info.name), maximumStringLength);
+    return firstCharacters (files::fromUtf8 (info.name), maximumStringLength);
 }
 
 juce::String ParameterWrapper::getLabel() const
 {
-    return fromUtf8 (info.unit);
+    return files::fromUtf8 (info.unit);
 }
 
 int ParameterWrapper::getNumSteps() const
@@ -74,7 +71,7 @@ bool ParameterWrapper::isDiscrete() const
 
 juce::String ParameterWrapper::getText (float normalisedValue, int maximumStringLength) const
 {
-    const auto text = fromUtf8 (processor->getParameterText (index, denormalise (normalisedValue)));
+    const auto text = files::fromUtf8 (processor->getParameterText (index, denormalise (normalisedValue)));
     return maximumStringLength > 0 ? firstCharacters (text, maximumStringLength) : text;
 }
 

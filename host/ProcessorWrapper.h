@@ -37,35 +37,19 @@ class ProcessorWrapper : public juce::AudioProcessor,
                          public juce::VSTCallbackHandler
 {
 public:
-    /** Reads the millisecond counter; juce::Time::getMillisecondCounter unless a
-        test replaces it. */
-    using MillisecondCounter = std::function<std::uint32_t()>;
+    //==============================================================================
+    // Identity and lifecycle (ProcessorWrapper.cpp).
 
     /** The bus description the constructor takes, for the creation function. */
     using juce::AudioProcessor::BusesProperties;
 
-    /** (settings-file key, property id) pairs of persistent properties. */
-    using PersistentProperties = std::vector<std::pair<std::string, std::int32_t>>;
-
-    /** The chunk's first field: the characters RIMO read as a big-endian number. */
-    static constexpr std::int32_t chunkMagic = 0x52494d4f;
-    /** The four characters BRNK, the product code in the chunk's header. */
-    static constexpr std::int32_t brinkProductCode = 0x42524e4b;
-    /** Marks the length-prefixed preset name after the processor state. */
-    static constexpr std::uint64_t presetNameTag = 0x8704af4a0943473full;
-    /** Marks the older form: the name as single-byte characters up to a zero byte. */
-    static constexpr std::uint64_t snapshotPresetNameTag = ProcessorSettingsManager::snapshotPresetNameTag;
-
-    /** Program changes this soon after a state restore are ignored, in ms. */
-    static constexpr std::uint32_t programChangeHoldOffMs = 200;
+    /** The maker, in the plug-in's name and the settings and translation folders. */
+    static constexpr const char* makerName = "Rimo Digital";
 
     /** Properties the wrapper sets on the processor. */
     static constexpr std::int32_t suiteNameProperty = 6;
     static constexpr std::int32_t trackNameProperty = 8;
     static constexpr std::int32_t trackColourProperty = 9;
-
-    /** The settings-file key of the chosen UI language. */
-    static constexpr const char* uiLanguageKey = "UI-Language";
 
     /** Opens the settings file, names the suite on the processor, starts the UI
         language, listens to the processor, makes one host parameter per processor
@@ -78,10 +62,7 @@ public:
         processor's listeners; the JUCE base deletes the host parameters. */
     ~ProcessorWrapper() override;
 
-    //==============================================================================
-    // Identity.
-
-    /** "Rimo Digital " and the product name. */
+    /** makerName, a blank and the product name. */
     const juce::String getName() const override;
 
     /** The product name, "Brink". */
@@ -100,8 +81,36 @@ public:
     /** The wrapped processor, shared. */
     std::shared_ptr<audio::BaseAudioProcessor> getProcessor() const;
 
+    /** No editor until the editor wrapper joins: null and false. Message thread. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    /** The track's name (UTF-8) and ARGB colour to the processor's properties 8
+        and 9, with notification. Message thread. */
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    /** Lets the host parameter of index read its description again. */
+    void parameterInfoChanged (std::int32_t index) override;
+
     //==============================================================================
-    // Buses, blocks and latency. Set-up thread unless noted.
+    // Bus layouts (ProcessorWrapperBusLayouts.cpp). Set-up thread.
+
+    /** Channel cap of a main bus for ordinary hosts. */
+    static constexpr int maxChannels = 64;
+
+    /** Main buses with channels, not made of discrete channels alone, the same on
+        both sides unless the processor allows otherwise (never in hosts named
+        "live"), at most 64 channels (2 in "edius", and in "adobe premiere" hosts
+        whose path contains "cs"). */
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    /** A format for a JUCE channel set: its channel count, the sample rate, and
+        each channel's speaker type (0 for types without one). Allocates. */
+    static audio::SignalFormat makeSignalFormat (const juce::AudioChannelSet& set, double sampleRateHz);
+
+    //==============================================================================
+    // Blocks and latency (ProcessorWrapperProcessing.cpp). Set-up thread unless
+    // noted.
 
     /** Sets block size and formats, resets the processor, reports its latency and
         rebuilds the output FIFOs. A main bus without channels only sets one-channel
@@ -121,32 +130,16 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
-    /** Main buses with channels, not made of discrete channels alone, the same on
-        both sides unless the processor allows otherwise (never in hosts named
-        "live"), at most 64 channels (2 in "edius", and in "adobe premiere" hosts
-        whose path contains "cs"). */
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-
-    /** A format for a JUCE channel set: its channel count, the sample rate, and
-        each channel's speaker type (0 for types without one). Allocates. */
-    static audio::SignalFormat makeSignalFormat (const juce::AudioChannelSet& set, double sampleRateHz);
-
-    /** Channel cap of a main bus for ordinary hosts. */
-    static constexpr int maxChannels = 64;
-
     //==============================================================================
-    // Editor. Message thread.
+    // Programs: the settings manager's preset list; none without a manager
+    // (ProcessorWrapperPrograms.cpp).
 
-    /** No editor until the editor wrapper joins: null and false. */
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
+    /** Reads the millisecond counter; juce::Time::getMillisecondCounter unless a
+        test replaces it. */
+    using MillisecondCounter = std::function<std::uint32_t()>;
 
-    /** The track's name (UTF-8) and ARGB colour to the processor's properties 8
-        and 9, with notification. */
-    void updateTrackProperties (const TrackProperties& properties) override;
-
-    //==============================================================================
-    // Programs: the settings manager's preset list; none without a manager.
+    /** Program changes this soon after a state restore are ignored, in ms. */
+    static constexpr std::uint32_t programChangeHoldOffMs = 200;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -158,15 +151,22 @@ public:
     /** Renames the list entry (and the current name when it is current) in memory. */
     void changeProgramName (int index, const juce::String& newName) override;
 
-    /** JUCE's VST 2.4 wrapper passes the host's UTF-8 program name on one byte per
-        character; this reads such a text back as UTF-8 (unchanged when it is not
-        one). Allocates. */
-    static juce::String utf8FromByteCharacters (const juce::String& text);
+    /** Replaces the clock of the 200 ms rule; for tests. */
+    void setMillisecondCounter (MillisecondCounter counter);
 
     //==============================================================================
-    // State chunk: magic, product code, version number, the processor state stream,
-    // presetNameTag and the current preset name (int32 length, UTF-8), all
-    // little-endian. Message or set-up thread; allocates.
+    // State chunk (ProcessorWrapperState.cpp): magic, product code, version number,
+    // the processor state stream, presetNameTag and the current preset name (int32
+    // length, UTF-8), all little-endian. Message or set-up thread; allocates.
+
+    /** The chunk's first field: the characters RIMO read as a big-endian number. */
+    static constexpr std::int32_t chunkMagic = 0x52494d4f;
+    /** The four characters BRNK, the product code in the chunk's header. */
+    static constexpr std::int32_t brinkProductCode = 0x42524e4b;
+    /** Marks the length-prefixed preset name after the processor state. */
+    static constexpr std::uint64_t presetNameTag = 0x8704af4a0943473full;
+    /** Marks the older form: the name as single-byte characters up to a zero byte. */
+    static constexpr std::uint64_t snapshotPresetNameTag = ProcessorSettingsManager::snapshotPresetNameTag;
 
     /** Both variants give the same chunk; the block ends up exactly as long. */
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -190,13 +190,19 @@ public:
         damaged state, a partial tag or a name whose length does not fit. */
     virtual bool readStateBody (std::shared_ptr<files::BinaryInputStream> in, int version);
 
-    /** Replaces the clock of the 200 ms rule; for tests. */
-    void setMillisecondCounter (MillisecondCounter counter);
-
     //==============================================================================
-    // Settings file and translations. Message thread. The settings file is the
-    // user application-data folder, "Rimo Digital", the suite's application name
-    // and ".prop" (Kelvora.prop).
+    // Settings file and translations (ProcessorWrapperSettings.cpp). Message
+    // thread. The settings file is the user application-data folder, makerName,
+    // the suite's application name and ".prop" (Kelvora.prop).
+
+    /** (settings-file key, property id) pairs of persistent properties. */
+    using PersistentProperties = std::vector<std::pair<std::string, std::int32_t>>;
+
+    /** The settings-file key of the chosen UI language. */
+    static constexpr const char* uiLanguageKey = "UI-Language";
+
+    /** Translation files larger than this are refused, in bytes. */
+    static constexpr juce::int64 maxTranslationFileBytes = 4 * 1024 * 1024;
 
     /** Stores an element of the listed properties the container holds (child
         element per key, its "val" the value's text form) under key. */
@@ -209,21 +215,15 @@ public:
     void applySettingsElement (const juce::String& key, PropertyContainer& container, const PersistentProperties& list);
 
     /** The translation file of name and language code: the common application-data
-        folder, "Rimo Digital", name with ":" made blanks, "Localization", and name
+        folder, makerName, name with ":" made blanks, "Localization", and name
         without blanks and ":", "_", the code and ".loc". */
     static juce::File getTranslationFile (const juce::String& name, const juce::String& languageCode);
 
     /** The translation hook: the text through JUCE's current mappings. */
     static std::string translateText (const std::string& text);
 
-    /** Translation files larger than this are refused, in bytes. */
-    static constexpr juce::int64 maxTranslationFileBytes = 4 * 1024 * 1024;
-
     //==============================================================================
-    // Processor and VST 2.4 hooks.
-
-    /** Lets the host parameter of index read its description again. */
-    void parameterInfoChanged (std::int32_t index) override;
+    // VST 2.4 hooks (ProcessorWrapperVst2.cpp). Message thread.
 
     /** 1 for exactly "wantsChannelCountNotifications", else 0. */
     juce::pointer_sized_int handleVstPluginCanDo (juce::int32 index, juce::pointer_sized_int value, void* text,
@@ -232,18 +232,16 @@ public:
     juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
                                                            void* pointer, float opt) override;
 
+    /** JUCE's VST 2.4 wrapper passes the host's UTF-8 program name on one byte per
+        character; this reads such a text back as UTF-8 (unchanged when it is not
+        one). Allocates. */
+    static juce::String utf8FromByteCharacters (const juce::String& text);
+
 private:
-    ProcessorSettingsManager* getSettingsManager() const;
-    juce::String getSettingsApplicationName() const;
-    std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
-    juce::String getProcessorSettingsKey() const;
-    PersistentProperties getPersistentProperties() const;
-    void saveProcessorSettings();
-    void loadProcessorSettings();
-    juce::String getStoredLanguageCode() const;
-    void initialiseLanguage();
+    // Identity and lifecycle.
     void createParameterWrappers();
 
+    // Blocks and latency.
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass);
     void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
     void followLatencyInfo();
@@ -256,7 +254,19 @@ private:
     void restartOutputFifos();
     void primeOutputFifos();
 
+    // Programs and state.
+    ProcessorSettingsManager* getSettingsManager() const;
     bool readPresetName (files::BinaryInputStream& in, std::optional<juce::String>& name) const;
+
+    // Settings file and translations.
+    juce::String getSettingsApplicationName() const;
+    std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
+    juce::String getProcessorSettingsKey() const;
+    PersistentProperties getPersistentProperties() const;
+    void saveProcessorSettings();
+    void loadProcessorSettings();
+    juce::String getStoredLanguageCode() const;
+    void initialiseLanguage();
 
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     juce::String productName;

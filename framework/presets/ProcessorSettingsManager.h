@@ -71,7 +71,7 @@ public:
     ProcessorSettingsManager& operator= (const ProcessorSettingsManager&) = delete;
 
     //==============================================================================
-    // Hooks for derived processors.
+    // Hooks for derived processors (ProcessorSettingsManager.cpp).
 
     /** Appends representations of the processor's own settings for the editor's
         preferences; nothing by default. */
@@ -87,7 +87,7 @@ public:
     virtual bool handlePresetXml (const juce::XmlElement& preset);
 
     //==============================================================================
-    // Lifecycle, listeners, name.
+    // Lifecycle, listeners, name (ProcessorSettingsManager.cpp).
 
     /** Binds processor (not owned; usually this object itself), takes the A/B
         compare snapshot of its current state with an empty name, accepts its
@@ -109,9 +109,10 @@ public:
     void setCurrentPresetName (const juce::String& name);
 
     //==============================================================================
-    // Snapshots: the processor state stream, a BaseCustomData processor's items
-    // once more, snapshotPresetNameTag and the preset name (int32 length, UTF-8).
-    // They never leave memory.
+    // Snapshots for undo, redo and A/B (ProcessorSettingsManagerSnapshots.cpp):
+    // the processor state stream, a BaseCustomData processor's items once more,
+    // snapshotPresetNameTag and the preset name (int32 length, UTF-8). They never
+    // leave memory.
 
     /** Writes a snapshot of the current state and name into stream from position
         0 (bytes past the new end stay as they were). True; false only for a null
@@ -149,11 +150,12 @@ public:
     bool storeCompareState();
 
     //==============================================================================
-    // Presets: a "Preset" element with "ParameterSettings" ("processor-id",
-    // optional "preset-name", one "Parameter" per parameter with "id", "unit",
-    // "value", "name") and "CustomData" (one element per item, "binaryData" in
-    // JUCE's base-64 form). The same element is a preset file and the clipboard
-    // text. Reading element names ignores case; attribute names must match.
+    // Preset XML and preset files (ProcessorSettingsManagerPresetXml.cpp): a
+    // "Preset" element with "ParameterSettings" ("processor-id", optional
+    // "preset-name", one "Parameter" per parameter with "id", "unit", "value",
+    // "name") and "CustomData" (one element per item, "binaryData" in JUCE's
+    // base-64 form). The same element is a preset file and the clipboard text.
+    // Reading element names ignores case; attribute names must match.
 
     /** A new "Preset" element of the current settings, with "preset-name" only
         when presetName is not empty. Allocates. */
@@ -210,14 +212,15 @@ public:
     void addAcceptedProcessorId (const Guid& processorId);
 
     //==============================================================================
-    // Preset folders, tree and list. The list is entry 0 "Reset", then the
-    // factory folder's presets, its sub-folders' presets in folder order, the
-    // user folder's, and its sub-folders'. The tree is a "Root" element holding
-    // the factory and the user "PresetFolder" (attribute "Name"); each holds its
-    // sub-folder "PresetFolder"s, then its "Preset"s ("Name", "Index" into the
-    // list); the factory folder ends with Reset. Only files matching "*.xml" in
-    // any letter case, one sub-folder level deep, sorted ignoring case. Factory
-    // names, the folder titles and "Reset" go through juce::translate.
+    // Preset folders, tree and list (ProcessorSettingsManagerPresetList.cpp).
+    // The list is entry 0 "Reset", then the factory folder's presets, its
+    // sub-folders' presets in folder order, the user folder's, and its
+    // sub-folders'. The tree is a "Root" element holding the factory and the user
+    // "PresetFolder" (attribute "Name"); each holds its sub-folder
+    // "PresetFolder"s, then its "Preset"s ("Name", "Index" into the list); the
+    // factory folder ends with Reset. Only files matching "*.xml" in any letter
+    // case, one sub-folder level deep, sorted ignoring case. Factory names, the
+    // folder titles and "Reset" go through juce::translate.
 
     /** Rescans both folders into the tree and the list; the current index and
         name stay. Reads the file system; allocates. */
@@ -266,6 +269,7 @@ public:
     const juce::File& getUserPresetFolder() const noexcept  { return userPresetFolder; }
 
 private:
+    void findPresetFolders();
     std::shared_ptr<files::MemoryStream> takeSnapshot();
     void stepTo (std::vector<std::shared_ptr<files::MemoryStream>>& from, std::vector<std::shared_ptr<files::MemoryStream>>& keep);
     void notifyPresetName();

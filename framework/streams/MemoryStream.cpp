@@ -61,4 +61,12 @@ void MemoryStream::growTo (std::int64_t end)
     buffer.resize (static_cast<std::size_t> (end + growthBlock));
 }
 
+std::shared_ptr<MemoryStream> makeMemoryStream (const void* bytes, std::size_t count)
+{
+    auto stream = std::make_shared<MemoryStream>();
+    stream->write (bytes, static_cast<std::int32_t> (count));
+    stream->setPosition (0);
+    return stream;
+}
+
 } // namespace rimo::files

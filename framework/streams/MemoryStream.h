@@ -5,7 +5,9 @@
 #include "framework/streams/InputStream.h"
 #include "framework/streams/OutputStream.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rimo::files
@@ -57,5 +59,9 @@ private:
     std::int64_t position = 0;
     std::int64_t size = 0;
 };
+
+/** A new stream holding a copy of count bytes, positioned at its start. Any
+    thread; allocates. */
+std::shared_ptr<MemoryStream> makeMemoryStream (const void* bytes, std::size_t count);
 
 } // namespace rimo::files

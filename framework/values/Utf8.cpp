@@ -60,4 +60,9 @@ std::string toUtf8 (std::u16string_view text)
     return out;
 }
 
+juce::String fromUtf8 (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.c_str());
+}
+
 } // namespace rimo::files

@@ -1,0 +1,232 @@
+#include "host/ProcessorWrapper.h"
+
+#include "platform/kit/Kit.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace rimo
+{
+
+void ProcessorWrapper::prepareToPlay (double sampleRateHz, int maximumBlockSize)
+{
+    processor->setMaximumBlockSize (maximumBlockSize);
+
+    const auto layout = getBusesLayout();
+    const auto input = makeSignalFormat (layout.getMainInputChannelSet(), sampleRateHz);
+    const auto output = makeSignalFormat (layout.getMainOutputChannelSet(), sampleRateHz);
+
+    if (input.getNumChannels() == 0 || output.getNumChannels() == 0)
+    {
+        setSingleChannelFormats (input, output);
+    }
+    else
+    {
+        if (processor->getInputFormat() != input || processor->getOutputFormat() != output)
+            processor->setSignalFormats (input, output);
+
+        processor->reset();
+        reportLatency();
+    }
+
+    // Built in both cases: a block may follow a prepare that saw no channels.
+    rebuildOutputFifos();
+}
+
+void ProcessorWrapper::releaseResources()
+{
+}
+
+void ProcessorWrapper::reset()
+{
+    processor->reset();
+    blockDelay = processor->getLatencyInfo().blockDelay;
+    restartOutputFifos();
+}
+
+void ProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlockInternal (buffer, false);
+}
+
+void ProcessorWrapper::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlockInternal (buffer, true);
+}
+
+void ProcessorWrapper::processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass)
+{
+    const kit::ScopedDenormalsFlushed denormalsFlushed;
+
+    if (buffer.getNumSamples() <= 0)
+        return;
+
+    try
+    {
+        followLatencyInfo();
+
+        if (processor->getInputFormat().getNumChannels() != getChannelCountOfBus (true, 0))
+        {
+            buffer.clear();
+            return;
+        }
+
+        copyOutputsToBuffer (buffer, processBuses (buffer, bypass));
+    }
+    catch (const std::exception& e)
+    {
+        silenceAfterFailure (buffer, e.what());
+    }
+    catch (...)
+    {
+        silenceAfterFailure (buffer, "Unknown exception while processing");
+    }
+}
+
+void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message)
+{
+    std::cerr << message;
+    buffer.clear();
+
+    // The block never reached the FIFOs, and a processor working in blocks may hold
+    // part of one: both start over, so the output stays exactly as late as the host
+    // was told.
+    try
+    {
+        reset();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void ProcessorWrapper::followLatencyInfo()
+{
+    const auto info = processor->getLatencyInfo();
+
+    if (info.blockDelay + info.latency != reportedLatency)
+    {
+        reportedLatency = info.blockDelay + info.latency;
+        setLatencySamples (reportedLatency);
+    }
+
+    if (info.blockDelay != blockDelay)
+    {
+        blockDelay = info.blockDelay;
+        for (auto& fifo : outputFifos)
+            fifo.clear();
+        processor->reset();
+        primeOutputFifos();
+    }
+}
+
+std::vector<audio::Signal<float>> ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
+{
+    const auto numSamples = buffer.getNumSamples();
+    std::vector<audio::Signal<float>> inputs;
+
+    for (int bus = 0; bus < getBusCount (true); ++bus)
+    {
+        const auto view = getBusBuffer (buffer, true, bus);
+        audio::Signal<float> input (view.getNumChannels(), numSamples);
+
+        for (int c = 0; c < view.getNumChannels(); ++c)
+            kit::copy (view.getReadPointer (c), input.getWritePointer (c), numSamples);
+
+        inputs.push_back (std::move (input));
+    }
+
+    std::vector<audio::Signal<float>> outputs;
+
+    if (inputs.size() == 1 && getBusCount (false) == 1)
+        outputs.push_back (processor->processSignal (inputs.front(), bypass));
+    else
+        processor->processSignals (inputs, outputs, bypass);
+
+    return outputs;
+}
+
+void ProcessorWrapper::copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int bus = 0; bus < getBusCount (false); ++bus)
+    {
+        const auto index = static_cast<std::size_t> (bus);
+        const auto result = alignOutput (index, index < outputs.size() ? outputs[index] : audio::Signal<float>(), numSamples);
+        auto view = getBusBuffer (buffer, false, bus);
+
+        for (int c = 0; c < view.getNumChannels(); ++c)
+        {
+            if (result.hasData() && result.getNumChannels() > 0 && result.getNumSamples() >= numSamples)
+                view.copyFrom (c, 0, result.getReadPointer (std::min (c, result.getNumChannels() - 1)), numSamples);
+            else
+                view.clear (c, 0, numSamples);
+        }
+    }
+}
+
+audio::Signal<float> ProcessorWrapper::alignOutput (std::size_t bus, const audio::Signal<float>& output, int numSamples)
+{
+    if (blockDelay > 0)
+    {
+        // A bus without a FIFO stays silent rather than reading past the list.
+        if (bus >= outputFifos.size())
+            return {};
+
+        auto& fifo = outputFifos[bus];
+        fifo.push (output);
+        return fifo.getNumSamples() >= numSamples ? fifo.read (numSamples) : audio::Signal<float>();
+    }
+
+    if (output.getNumSamples() >= numSamples)
+        return output;
+
+    audio::Signal<float> padded (output.getNumChannels(), numSamples, 0.0f);
+    padded.copyFrom (0, output);
+    return padded;
+}
+
+void ProcessorWrapper::setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output)
+{
+    auto singleInput = input;
+    auto singleOutput = output;
+    singleInput.setLayout (1);
+    singleOutput.setLayout (1);
+    processor->setSignalFormats (singleInput, singleOutput);
+}
+
+void ProcessorWrapper::reportLatency()
+{
+    const auto info = processor->getLatencyInfo();
+    reportedLatency = info.blockDelay + info.latency;
+    setLatencySamples (reportedLatency);
+}
+
+void ProcessorWrapper::rebuildOutputFifos()
+{
+    outputFifos.clear();
+    outputFifos.resize (static_cast<std::size_t> (std::max (0, getBusCount (false))));
+    primeOutputFifos();
+}
+
+void ProcessorWrapper::restartOutputFifos()
+{
+    for (auto& fifo : outputFifos)
+        fifo.clear();
+
+    primeOutputFifos();
+}
+
+void ProcessorWrapper::primeOutputFifos()
+{
+    if (blockDelay <= 0)
+        return;
+
+    const audio::Signal<float> silence (getChannelCountOfBus (false, 0), blockDelay, 0.0f);
+
+    for (auto& fifo : outputFifos)
+        fifo.push (silence);
+}
+
+} // namespace rimo

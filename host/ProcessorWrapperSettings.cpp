@@ -1,0 +1,182 @@
+#include "host/ProcessorWrapper.h"
+
+#include "framework/values/GlobalProperties.h"
+#include "framework/values/Localization.h"
+#include "platform/ApplicationDataFolders.h"
+#include "platform/SystemLanguage.h"
+
+#include <map>
+
+namespace rimo
+{
+namespace
+{
+    constexpr const char* editorName = "Sonfield";
+
+    juce::String withoutBlanksAndColons (const juce::String& text)
+    {
+        return text.removeCharacters (" :");
+    }
+
+    // A stored code names a file, so only the characters of language codes pass.
+    bool isPlausibleLanguageCode (const juce::String& code)
+    {
+        return code.isNotEmpty() && code.length() <= 16
+            && code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+    }
+
+    std::unique_ptr<juce::LocalisedStrings> loadTranslations (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() > ProcessorWrapper::maxTranslationFileBytes)
+            return nullptr;
+
+        return std::make_unique<juce::LocalisedStrings> (file.loadFileAsString(), false);
+    }
+}
+
+juce::String ProcessorWrapper::getSettingsApplicationName() const
+{
+    const auto last = suiteName.getLastCharacter();
+    const auto name = juce::CharacterFunctions::isLetterOrDigit (last) ? suiteName : suiteName + juce::String (majorVersion);
+    return withoutBlanksAndColons (name);
+}
+
+std::unique_ptr<juce::PropertiesFile> ProcessorWrapper::createPropertiesFile() const
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = getSettingsApplicationName();
+    options.filenameSuffix = "prop";
+    options.folderName = makerName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    // The folder comes from our platform layer (XDG on Linux), not JUCE's default.
+    const auto userFolder = platform::getUserApplicationDataFolder();
+    const auto file = userFolder.empty() ? juce::File()
+                                         : juce::File (juce::String (userFolder))
+                                               .getChildFile (options.folderName)
+                                               .getChildFile (options.applicationName + "." + options.filenameSuffix);
+    return std::make_unique<juce::PropertiesFile> (file, options);
+}
+
+juce::String ProcessorWrapper::getProcessorSettingsKey() const
+{
+    return juce::String (processor->getName()).replaceCharacter (' ', '-') + "-Processor-Settings";
+}
+
+ProcessorWrapper::PersistentProperties ProcessorWrapper::getPersistentProperties() const
+{
+    PersistentProperties list;
+
+    if (auto* manager = getSettingsManager())
+        manager->getPersistentProperties (list);
+
+    return list;
+}
+
+void ProcessorWrapper::storeSettingsElement (const juce::String& elementName, const juce::String& key,
+                                             const PropertyContainer& container, const PersistentProperties& list)
+{
+    juce::XmlElement element (elementName);
+
+    for (const auto& [textKey, id] : list)
+        if (const auto value = container.getVariant (id); ! value.isEmpty())
+            element.createNewChildElement (juce::String (textKey))->setAttribute ("val", juce::String (value.toString()));
+
+    settingsFile->setValue (key, &element);
+}
+
+void ProcessorWrapper::applySettingsElement (const juce::String& key, PropertyContainer& container, const PersistentProperties& list)
+{
+    std::map<std::string, std::int32_t> ids;
+
+    for (const auto& [textKey, id] : list)
+        ids[textKey] = id;
+
+    const auto stored = settingsFile->getXmlValue (key);
+
+    if (stored == nullptr)
+        return;
+
+    for (const auto* child : stored->getChildIterator())
+    {
+        const auto id = ids.find (child->getTagName().toStdString());
+
+        if (id == ids.end())
+            continue;
+
+        try
+        {
+            const auto value = container.getVariant (id->second);
+
+            if (value.isEmpty())
+                continue;
+
+            value.fromString (child->getStringAttribute ("val").toStdString());
+            container.setProperty (id->second, value, true);
+        }
+        catch (const std::exception&)
+        {
+            // This value is damaged or of another type; the others still apply.
+        }
+    }
+}
+
+void ProcessorWrapper::saveProcessorSettings()
+{
+    const auto list = getPersistentProperties();
+
+    if (! list.empty())
+        storeSettingsElement ("PROCESSOR-SETTINGS", getProcessorSettingsKey(), *processor, list);
+}
+
+void ProcessorWrapper::loadProcessorSettings()
+{
+    applySettingsElement (getProcessorSettingsKey(), *processor, getPersistentProperties());
+}
+
+juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const juce::String& languageCode)
+{
+    const auto commonFolder = platform::getCommonApplicationDataFolder();
+
+    if (commonFolder.empty())
+        return {};
+
+    return juce::File (juce::String (commonFolder))
+        .getChildFile (makerName)
+        .getChildFile (name.replaceCharacter (':', ' '))
+        .getChildFile ("Localization")
+        .getChildFile (withoutBlanksAndColons (name) + "_" + languageCode + ".loc");
+}
+
+std::string ProcessorWrapper::translateText (const std::string& text)
+{
+    return juce::translate (juce::String (text)).toStdString();
+}
+
+juce::String ProcessorWrapper::getStoredLanguageCode() const
+{
+    const auto stored = settingsFile->getValue (uiLanguageKey);
+    return isPlausibleLanguageCode (stored) ? stored : juce::String (platform::getSystemLanguageCode());
+}
+
+void ProcessorWrapper::initialiseLanguage()
+{
+    const auto code = getStoredLanguageCode();
+    auto file = getTranslationFile (juce::String (processor->getName()), code);
+
+    if (! file.existsAsFile() && processor->hasProperty<std::string> (suiteNameProperty))
+        file = getTranslationFile (juce::String (processor->getProperty<std::string> (suiteNameProperty)), code);
+
+    if (! file.existsAsFile())
+        file = getTranslationFile (editorName, code);
+
+    getGlobalProperties().setProperty (globalProperty::uiLanguage, localization::languageFromCode (code.toStdString()));
+    juce::LocalisedStrings::setCurrentMappings (loadTranslations (file).release());
+    localization::setTranslationFunction (translateText);
+}
+
+} // namespace rimo
