@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core
+  fonts-roboto-unhinted fonts-noto-cjk
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libpng-dev libjpeg-dev zlib1g-dev
   locales

@@ -1,0 +1,121 @@
+#include "gui/BaseTheme.h"
+
+#include "gui/ColourIds.h"
+#include "platform/TypefaceFiles.h"
+
+#include <BrinkResources.h>
+
+#include <algorithm>
+
+namespace rimo::gui
+{
+namespace
+{
+    /** The typeface in the file the platform layer finds for fileName, or null when
+        that file is missing, short or no font. */
+    juce::Typeface::Ptr readTypefaceFile (const char* fileName)
+    {
+        const auto data = platform::readTypefaceFile (fileName);
+        return data.isEmpty() ? nullptr : juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    }
+
+    juce::Typeface::Ptr compiledInTypeface (const char* data, int size)
+    {
+        return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    }
+
+    juce::uint8 sumOfChannels (float first, float second)
+    {
+        return static_cast<juce::uint8> (juce::roundToInt (std::clamp (first + second, 0.0f, 1.0f) * 255.0f));
+    }
+}
+
+BaseTheme::BaseTheme (localization::Language uiLanguage)
+    : language (uiLanguage),
+      regularFileTypeface (readTypefaceFile (regularTypefaceFileName)),
+      boldFileTypeface (readTypefaceFile (boldTypefaceFileName)),
+      robotoRegular (compiledInTypeface (BrinkResources::RobotoRegular_ttf, BrinkResources::RobotoRegular_ttfSize)),
+      robotoBold (compiledInTypeface (BrinkResources::RobotoBold_ttf, BrinkResources::RobotoBold_ttfSize)),
+      regularFont (regularFileTypeface != nullptr ? regularFileTypeface
+                                                  : juce::LookAndFeel_V3::getTypefaceForFont (juce::Font())),
+      // The framework's bold face stands in for a missing bold file, so bold text
+      // stays bold.
+      boldFont (boldFileTypeface != nullptr ? boldFileTypeface
+                                            : juce::LookAndFeel_V3::getTypefaceForFont (juce::Font().boldened()))
+{
+}
+
+BaseTheme::~BaseTheme() = default;
+
+juce::Font BaseTheme::getFont (float height, int styleFlags) const
+{
+    const auto& font = (styleFlags & juce::Font::bold) != 0 ? boldFont : regularFont;
+    return font.withHeight (height);
+}
+
+juce::Colour BaseTheme::getShadowColour() const
+{
+    return juce::Colour (0x00000000);
+}
+
+float BaseTheme::getFontScale() const
+{
+    return 1.0f;
+}
+
+juce::Colour BaseTheme::adjustBackgroundColour (juce::Colour colour, bool highlighted, bool enabled, bool down) const
+{
+    if (! enabled)
+        return colour.withMultipliedAlpha (0.5f);
+
+    if (! highlighted || down)
+        return colour;
+
+    const auto hover = getThemeColour (colourIds::backgroundHover);
+    return juce::Colour (sumOfChannels (colour.getFloatRed(), hover.getFloatRed()),
+                         sumOfChannels (colour.getFloatGreen(), hover.getFloatGreen()),
+                         sumOfChannels (colour.getFloatBlue(), hover.getFloatBlue()),
+                         colour.getAlpha());
+}
+
+juce::Colour BaseTheme::adjustForegroundColour (juce::Colour colour, bool highlighted, bool enabled, bool down) const
+{
+    if (! enabled)
+        return colour.withMultipliedAlpha (0.5f);
+
+    if (! highlighted || down)
+        return colour;
+
+    return colour.overlaidWith (getThemeColour (colourIds::foregroundHover));
+}
+
+juce::Typeface::Ptr BaseTheme::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return juce::LookAndFeel_V3::getTypefaceForFont (font);
+
+    const auto bold = font.getTypefaceStyle().contains ("Bold");
+
+    if (localization::isCjkLanguage (language))
+    {
+        const auto& fileTypeface = bold ? boldFileTypeface : regularFileTypeface;
+        return fileTypeface != nullptr ? fileTypeface : juce::LookAndFeel_V3::getTypefaceForFont (font);
+    }
+
+    return bold ? robotoBold : robotoRegular;
+}
+
+juce::Colour BaseTheme::getThemeColour (int colourId) const noexcept
+{
+    return isColourSpecified (colourId) ? findColour (colourId) : juce::Colours::black;
+}
+
+juce::Colour findColourOrBlack (const juce::Component& component, int colourId) noexcept
+{
+    if (component.isColourSpecified (colourId) || component.getLookAndFeel().isColourSpecified (colourId))
+        return component.findColour (colourId);
+
+    return juce::Colours::black;
+}
+
+} // namespace rimo::gui

@@ -1,0 +1,75 @@
+#include "platform/TypefaceFiles.h"
+
+#include "platform/ApplicationDataFolders.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace rimo::platform
+{
+namespace
+{
+    /** Debian's face of the weight fileName names, relative to the common data folder. */
+    juce::String debianEquivalent (const juce::String& fileName)
+    {
+        const auto weight = fileName.containsIgnoreCase ("Bold") ? "Bold" : "Regular";
+        return juce::String ("fonts/opentype/noto/NotoSansCJK-") + weight + ".ttc";
+    }
+}
+
+std::string findTypefaceFile (const std::string& fileName)
+{
+    const auto common = getCommonApplicationDataFolder();
+
+    if (common.empty())
+        return {};
+
+    const juce::File root (juce::String::fromUTF8 (common.c_str()));
+    const auto name = juce::String::fromUTF8 (fileName.c_str());
+    const auto ownFile = root.getChildFile ("Rimo Digital").getChildFile ("Typefaces").getChildFile (name);
+
+    if (ownFile.existsAsFile())
+        return ownFile.getFullPathName().toStdString();
+
+    const auto equivalent = root.getChildFile (debianEquivalent (name));
+    return (equivalent.existsAsFile() ? equivalent : ownFile).getFullPathName().toStdString();
+}
+
+juce::MemoryBlock readTypefaceFile (const std::string& fileName)
+{
+    const auto path = findTypefaceFile (fileName);
+    juce::MemoryBlock data;
+
+    if (path.empty())
+        return data;
+
+    const juce::File file (juce::String::fromUTF8 (path.c_str()));
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data) || ! isReadableFont (data))
+        data.reset();
+
+    return data;
+}
+
+bool isReadableFont (const juce::MemoryBlock& data)
+{
+    if (data.isEmpty())
+        return false;
+
+    FT_Library library = nullptr;
+
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+
+    FT_Face face = nullptr;
+    const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()),
+                                            static_cast<FT_Long> (data.getSize()), 0, &face) == 0;
+
+    if (opened)
+        FT_Done_Face (face);
+
+    FT_Done_FreeType (library);
+    return opened;
+}
+
+} // namespace rimo::platform

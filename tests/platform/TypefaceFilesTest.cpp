@@ -1,0 +1,90 @@
+#include "platform/TypefaceFiles.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
+#include "tests/support/ScopedTestFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace rimo::platform;
+using rimo::platform::testing::ScopedTestFolder;
+using rimo::test::ScopedApplicationDataRoots;
+
+namespace
+{
+    const juce::String ownFolder = "Rimo Digital/Typefaces/";
+    const juce::String debianFolder = "fonts/opentype/noto/";
+}
+
+TEST (TypefaceFilesTest, ChoosesTheOwnFileThenDebiansFaceOfTheSameWeight)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::String> present;
+        std::string fileName;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "own file wins", { ownFolder + "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" },
+          "NotoSansUniversal-Regular.ttf", ownFolder + "NotoSansUniversal-Regular.ttf" },
+        { "regular stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" },
+          "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" },
+        { "bold stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" },
+          "NotoSansUniversal-Bold.ttf", debianFolder + "NotoSansCJK-Bold.ttc" },
+        { "neither: the own path", {}, "NotoSansUniversal-Bold.ttf", ownFolder + "NotoSansUniversal-Bold.ttf" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ScopedTestFolder root;
+        const ScopedApplicationDataRoots roots ({ root.path(), root.path() });
+
+        for (const auto& file : c.present)
+            root.write (file, "font");
+
+        EXPECT_EQ (findTypefaceFile (c.fileName), root.get().getChildFile (c.expected).getFullPathName().toStdString()) << c.what;
+    }
+}
+
+TEST (TypefaceFilesTest, UnknownCommonFolderGivesNoPath)
+{
+    const ScopedApplicationDataRoots roots ({ "", "" });
+    EXPECT_EQ (findTypefaceFile ("NotoSansUniversal-Regular.ttf"), "");
+}
+
+TEST (TypefaceFilesTest, ReadsOnlyFilesThatHoldAFont)
+{
+    const juce::File font ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    juce::MemoryBlock fontData;
+    ASSERT_TRUE (font.loadFileAsData (fontData));
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock contents;
+        bool readable;
+    };
+
+    const Case cases[] = {
+        { "a font", fontData, true },
+        { "text", juce::MemoryBlock ("no font", 7), false },
+        { "the first bytes of a font", juce::MemoryBlock (fontData.getData(), 12), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ScopedTestFolder root;
+        const ScopedApplicationDataRoots roots ({ root.path(), root.path() });
+        root.get().getChildFile (ownFolder).createDirectory();
+        root.get().getChildFile (ownFolder + "NotoSansUniversal-Regular.ttf").replaceWithData (c.contents.getData(), c.contents.getSize());
+
+        EXPECT_EQ (readTypefaceFile ("NotoSansUniversal-Regular.ttf").getSize(), c.readable ? fontData.getSize() : 0) << c.what;
+    }
+}
+
+TEST (TypefaceFilesTest, MissingFileReadsAsNothing)
+{
+    const ScopedTestFolder root;
+    const ScopedApplicationDataRoots roots ({ root.path(), root.path() });
+    EXPECT_TRUE (readTypefaceFile ("NotoSansUniversal-Bold.ttf").isEmpty());
+}
