@@ -1,4 +1,6 @@
 #include "dsp/Delay.h"
+#include "tests/support/BlockSizes.h"
+#include "tests/support/Channels.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +37,12 @@ namespace
             EXPECT_EQ (out.getNumChannels(), channels);
             EXPECT_EQ (out.getNumSamples(), size);
 
-            for (int c = 0; c < channels; ++c)
-                output[static_cast<std::size_t> (c)].insert (output[static_cast<std::size_t> (c)].end(), out.getReadPointer (c), out.getReadPointer (c) + size);
+            test::appendChannels (output, out);
 
             position += size;
         }
 
         return output;
-    }
-
-    std::vector<int> constantBlocks (int blockSize, int total)
-    {
-        std::vector<int> sizes;
-        for (int done = 0; done < total; done += blockSize)
-            sizes.push_back (blockSize);
-        return sizes;
     }
 
     const Generator counter = [] (int channel, int index) { return float (index) + 0.25f * float (channel); };
@@ -115,13 +108,13 @@ TEST (Delay, ChannelChangeAndResetStartFromSilence)
         Delay<float> delay;
         delay.setLength (300);
         int position = 0;
-        run (delay, 2, position, constantBlocks (128, 1000), counter);
+        run (delay, 2, position, test::equalBlocks (128, 1000), counter);
 
         if (c.reset)
             delay.reset();
 
         int restart = 0;
-        const auto output = run (delay, c.newChannels, restart, constantBlocks (100, 700), counter);
+        const auto output = run (delay, c.newChannels, restart, test::equalBlocks (100, 700), counter);
 
         for (int ch = 0; ch < c.newChannels; ++ch)
             for (int t = 0; t < restart; ++t)
@@ -155,9 +148,9 @@ TEST (Delay, LengthChangesKeepTheOutputContinuous)
         Delay<float> delay;
         delay.setLength (c.from);
         int position = 0;
-        auto output = run (delay, 1, position, constantBlocks (160, c.from + 1600), c.signal)[0];
+        auto output = run (delay, 1, position, test::equalBlocks (160, c.from + 1600), c.signal)[0];
         delay.setLength (c.to);
-        const auto after = run (delay, 1, position, constantBlocks (160, c.to + 1600), c.signal)[0];
+        const auto after = run (delay, 1, position, test::equalBlocks (160, c.to + 1600), c.signal)[0];
         output.insert (output.end(), after.begin(), after.end());
 
         float largestStep = 0.0f;
@@ -183,10 +176,10 @@ TEST (Delay, RebuiltContentJoinsTheNeighbouringSamples)
         Delay<float> delay;
         delay.setLength (c.from);
         int position = 0;
-        run (delay, 1, position, constantBlocks (512, 4096), counter);
+        run (delay, 1, position, test::equalBlocks (512, 4096), counter);
         const int change = position;
         delay.setLength (c.to);
-        const auto output = run (delay, 1, position, constantBlocks (512, c.to + 1024), counter)[0];
+        const auto output = run (delay, 1, position, test::equalBlocks (512, c.to + 1024), counter)[0];
 
         EXPECT_FLOAT_EQ (output[0], float (change - c.from)) << c.from << " to " << c.to << ": next due sample first";
         EXPECT_NEAR (output[static_cast<std::size_t> (c.to) - 1], float (change - 1), 1.0f) << c.from << " to " << c.to << ": newest sample last";

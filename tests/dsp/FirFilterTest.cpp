@@ -1,6 +1,8 @@
 #include "dsp/FirFilter.h"
 #include "dsp/FirFilterPartition.h"
 
+#include "tests/support/BlockSizes.h"
+#include "tests/support/Channels.h"
 #include "tests/support/RandomSignal.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ namespace rimo::audio
 {
 namespace
 {
+    using test::equalBlocks;
     using test::randomSignal;
 
     Signal<float> hannKernel (int channels, int taps)
@@ -65,11 +68,6 @@ namespace
         return 4e-6 * largest + 1e-7;
     }
 
-    std::vector<int> splitInto (int blockSize, int total)
-    {
-        return std::vector<int> (static_cast<std::size_t> ((total + blockSize - 1) / blockSize), blockSize);
-    }
-
     // Mixes power-of-two sizes (the head comes and goes) with odd ones, and one
     // block longer than any before (the history grows mid-stream).
     std::vector<int> randomSplit (int total, unsigned seed)
@@ -98,9 +96,7 @@ namespace
             if (size <= 0)
                 break;
 
-            Signal<float> block (input.getNumChannels(), size);
-            block.copyFrom (0, input, start, start + size);
-            const auto results = filter.process (block);
+            const auto results = filter.process (test::sliceOf (input, start, size));
 
             outputs.resize (results.size());
             for (std::size_t i = 0; i < results.size(); ++i)
@@ -146,8 +142,8 @@ TEST (FirFilter, EqualsDirectConvolutionForEveryLengthAndBlockSequence)
 
         struct Sequence { std::string name; std::vector<int> split; };
         const std::vector<Sequence> sequences {
-            { "blocks of 100", splitInto (100, total) }, { "blocks of 480", splitInto (480, total) },
-            { "blocks of 512", splitInto (512, total) }, { "blocks of 2048", splitInto (2048, total) },
+            { "blocks of 100", equalBlocks (100, total) }, { "blocks of 480", equalBlocks (480, total) },
+            { "blocks of 512", equalBlocks (512, total) }, { "blocks of 2048", equalBlocks (2048, total) },
             { "random blocks", randomSplit (total, static_cast<unsigned> (taps) + 1) },
         };
 
@@ -268,7 +264,7 @@ TEST (FirFilter, NewResponseAppliesFromTheNextBlock)
 
         FirFilter filter;
         filter.setImpulseResponse (randomSignal (1, c.before, 23));
-        runBlocks (filter, input, splitInto (500, change));
+        runBlocks (filter, input, equalBlocks (500, change));
         filter.setImpulseResponse (newResponse);
         const auto outputs = runBlocks (filter, input, randomSplit (total - change, 24), change);
 
@@ -285,7 +281,7 @@ TEST (FirFilter, RefusesMismatchedChannelCounts)
 
     // Nothing changed: the stream still convolves from its start.
     const auto input = randomSignal (2, 2000, 3);
-    const auto outputs = runBlocks (*filter, input, splitInto (256, 2000));
+    const auto outputs = runBlocks (*filter, input, equalBlocks (256, 2000));
     expectNear (outputs[0], directConvolution (input, randomSignal (2, 300, 1)), 1e-4, 0, "after refusals");
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/GainComputer.h"
+#include "tests/support/Channels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@ namespace rimo::audio
 {
 namespace
 {
-    using Channels = std::vector<std::vector<float>>;
+    using test::Channels;
+    using test::toChannels;
+    using test::toSignal;
 
     Channels randomLevels (int numChannels, int numSamples, unsigned seed, float high)
     {
@@ -23,15 +26,6 @@ namespace
             for (auto& v : channel)
                 v = value (random);
         return levels;
-    }
-
-    Signal<float> toSignal (const Channels& channels, int start, int count)
-    {
-        Signal<float> signal (static_cast<int> (channels.size()), count);
-        for (int c = 0; c < signal.getNumChannels(); ++c)
-            for (int j = 0; j < count; ++j)
-                signal.getWritePointer (c)[j] = channels[static_cast<std::size_t> (c)][static_cast<std::size_t> (start + j)];
-        return signal;
     }
 
     // The pre-compressor written out sample by sample, channel after channel.
@@ -91,14 +85,6 @@ namespace
         for (std::size_t c = 0; c < x.size(); ++c)
             for (std::size_t j = 0; j < mono.size(); ++j)
                 out[c][j] = x[c][j] * (1.0f - a) + mono[j] * a;
-        return out;
-    }
-
-    Channels toChannels (const Signal<float>& signal)
-    {
-        Channels out (static_cast<std::size_t> (signal.getNumChannels()));
-        for (int c = 0; c < signal.getNumChannels(); ++c)
-            out[static_cast<std::size_t> (c)].assign (signal.getReadPointer (c), signal.getReadPointer (c) + signal.getNumSamples());
         return out;
     }
 } // namespace

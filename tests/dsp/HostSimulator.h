@@ -7,6 +7,8 @@
 
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/signals/SignalFifo.h"
+#include "tests/support/Channels.h"
+#include "tests/support/SignalFormats.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,9 +24,7 @@ public:
     HostSimulator (audio::BaseAudioProcessor& processorToDrive, int numChannels, double sampleRate)
         : processor (processorToDrive), channels (numChannels)
     {
-        audio::SignalFormat format;
-        format.setLayout (numChannels);
-        format.sampleRate = sampleRate;
+        const auto format = makeFormat (numChannels, sampleRate);
         formatsAccepted = processor.setSignalFormats (format, format);
         processor.reset();
         blockDelay = processor.getLatencyInfo().blockDelay;
@@ -77,13 +77,7 @@ public:
         {
             beforeBlock (static_cast<int> (b));
             const int count = std::min (blockSizes[b % blockSizes.size()], input.getNumSamples() - start);
-            audio::Signal<float> block (input.getNumChannels(), count);
-            block.copyFrom (0, input, start, start + count);
-            const auto out = process (block, bypass);
-
-            for (int c = 0; c < out.getNumChannels(); ++c)
-                output[static_cast<std::size_t> (c)].insert (output[static_cast<std::size_t> (c)].end(), out.getReadPointer (c),
-                                                             out.getReadPointer (c) + out.getNumSamples());
+            appendChannels (output, process (sliceOf (input, start, count), bypass));
             start += count;
         }
 

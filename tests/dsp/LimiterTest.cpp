@@ -1,6 +1,10 @@
 #include "dsp/Limiter.h"
 #include "tests/dsp/HostSimulator.h"
+#include "tests/support/BlockSizes.h"
+#include "tests/support/Channels.h"
 #include "tests/support/RandomSignal.h"
+#include "tests/support/SignalFormats.h"
+#include "tests/support/Sine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,49 +20,20 @@ namespace rimo::audio
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-    using Channels = std::vector<std::vector<float>>;
-
-    SignalFormat makeFormat (int numChannels, double sampleRate)
-    {
-        SignalFormat format;
-        format.setLayout (numChannels);
-        format.sampleRate = sampleRate;
-        return format;
-    }
+    using test::Channels;
+    using test::channelOf;
+    using test::makeFormat;
+    using test::pi;
+    using test::sine;
 
     float ceilingFor (float outputLevelDb)
     {
         return static_cast<float> (std::pow (10.0, static_cast<double> (outputLevelDb / 20.0f)));
     }
 
-    std::vector<int> randomBlocks (unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_int_distribution<int> size (1, 1200);
-        std::vector<int> blocks (64);
-        for (auto& b : blocks)
-            b = size (random);
-        return blocks;
-    }
-
-    Signal<float> sine (int numChannels, int numSamples, double cyclesPerSample, float amplitude, double phase = 0.0)
-    {
-        Signal<float> signal (numChannels, numSamples);
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                signal.getWritePointer (c)[i] = amplitude * static_cast<float> (std::sin (2.0 * pi * cyclesPerSample * i + phase));
-        return signal;
-    }
-
     Signal<float> scaled (Signal<float> signal, float factor)
     {
         return signal.scale (factor);
-    }
-
-    std::vector<float> channel (const Signal<float>& signal, int c)
-    {
-        return { signal.getReadPointer (c), signal.getReadPointer (c) + signal.getNumSamples() };
     }
 
     // The lag at which output best matches input, over lags 0 .. maxLag, from output
@@ -92,10 +67,7 @@ namespace
         std::int32_t write (const Signal<float>& block) override
         {
             blockSizes.push_back (block.getNumSamples());
-            samples.resize (static_cast<std::size_t> (std::max<int> (block.getNumChannels(), static_cast<int> (samples.size()))));
-            for (int c = 0; c < block.getNumChannels(); ++c)
-                samples[static_cast<std::size_t> (c)].insert (samples[static_cast<std::size_t> (c)].end(), block.getReadPointer (c),
-                                                              block.getReadPointer (c) + block.getNumSamples());
+            test::appendChannels (samples, block);
             return block.getNumSamples();
         }
 
@@ -276,7 +248,7 @@ TEST (Limiter, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
     test::HostSimulator host (limiter, 2, 48000);
     const auto noise = scaled (test::randomSignal (2, 4000, 3), 0.05f);
     const auto out = host.run (noise, { 480 });
-    EXPECT_EQ (measureDelay (channel (noise, 0), out[0], 1500, 1000), 542);
+    EXPECT_EQ (measureDelay (channelOf (noise, 0), out[0], 1500, 1000), 542);
 }
 
 // The reported latency is the delay of the audio through a host that primes its
@@ -291,7 +263,7 @@ TEST (Limiter, ReportedLatencyIsTheMeasuredDelay)
     const std::vector<float> lookAheads { 0.0f, 7.5f, 30.0f };
    #endif
     const std::vector<std::pair<std::string, std::vector<int>>> blockSequences {
-        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", randomBlocks (5) },
+        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", test::randomBlockSizes (64, 1200, 5) },
     };
     const auto noise = scaled (test::randomSignal (2, 9000, 4), 0.05f);
 
@@ -317,7 +289,7 @@ TEST (Limiter, ReportedLatencyIsTheMeasuredDelay)
 
                         ASSERT_FALSE (host.underflowed) << name;
                         ASSERT_EQ (out[1].size(), 9000u) << name;
-                        EXPECT_EQ (measureDelay (channel (noise, 1), out[1], 5000, 3600), reported) << name;
+                        EXPECT_EQ (measureDelay (channelOf (noise, 1), out[1], 5000, 3600), reported) << name;
                     }
 }
 
@@ -358,7 +330,7 @@ TEST (Limiter, HotMaterialStaysWithinTheCeiling)
                 set (limiter, Limiter::inputLevelIndex, 20.0f);
                 set (limiter, Limiter::outputLevelIndex, outputLevel);
                 test::HostSimulator host (limiter, 2, 48000);
-                const auto out = host.run (material, randomBlocks (7));
+                const auto out = host.run (material, test::randomBlockSizes (64, 1200, 7));
                 const float ceiling = ceilingFor (outputLevel);
                 const std::string name = materialName + ", F " + std::to_string (factor) + ", " + std::to_string (outputLevel) + " dB";
 
@@ -398,7 +370,7 @@ TEST (Limiter, KnownLevelsSettleWhereExpected)
         Limiter limiter;
         test::HostSimulator host (limiter, 2, 48000);
         const auto input = sine (2, 24000, 1000.0 / 48000.0, 0.5f);
-        const auto out = host.run (input, randomBlocks (8));
+        const auto out = host.run (input, test::randomBlockSizes (64, 1200, 8));
         const auto delay = static_cast<std::size_t> (host.getReportedLatency());
 
         for (std::size_t j = 4000; j < out[1].size(); ++j)
@@ -546,7 +518,7 @@ TEST (Limiter, OversamplingChangeEndsWithTheNewReportedDelay)
 
         EXPECT_EQ (host.restarts, 1);
         EXPECT_EQ (limiter.getOversamplingFactor(), to);
-        EXPECT_EQ (measureDelay (channel (noise, 0), out[0], 12000, 1000), host.getReportedLatency()) << from << " to " << to;
+        EXPECT_EQ (measureDelay (channelOf (noise, 0), out[0], 12000, 1000), host.getReportedLatency()) << from << " to " << to;
     }
 }
 

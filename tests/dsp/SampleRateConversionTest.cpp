@@ -1,5 +1,9 @@
 #include "dsp/SampleRateConversion.h"
+#include "tests/support/BlockSizes.h"
+#include "tests/support/Channels.h"
 #include "tests/support/RandomSignal.h"
+#include "tests/support/SignalFormats.h"
+#include "tests/support/Sine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +17,9 @@ namespace rimo::audio
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-
-    SignalFormat makeFormat (int numChannels, double sampleRate)
-    {
-        SignalFormat format;
-        format.setLayout (numChannels);
-        format.sampleRate = sampleRate;
-        return format;
-    }
+    using test::channelOf;
+    using test::makeFormat;
+    using test::pi;
 
     struct Conversion
     {
@@ -39,18 +37,8 @@ namespace
         ASSERT_TRUE (converter.setSignalFormats (makeFormat (numChannels, setup.inputRate), makeFormat (numChannels, setup.outputRate)));
     }
 
-    std::vector<int> randomBlocks (unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_int_distribution<int> size (1, 1000);
-        std::vector<int> blocks (64);
-        for (auto& b : blocks)
-            b = size (random);
-        return blocks;
-    }
-
     const std::vector<std::pair<std::string, std::vector<int>>> blockSequences {
-        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", randomBlocks (3) },
+        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", test::randomBlockSizes (64, 1000, 3) },
     };
 
     struct Run
@@ -69,16 +57,11 @@ namespace
         for (std::size_t b = 0; start < input.getNumSamples(); ++b)
         {
             const int count = std::min (blocks[b % blocks.size()], input.getNumSamples() - start);
-            Signal<float> block (input.getNumChannels(), count);
-            block.copyFrom (0, input, start, start + count);
-            const auto out = converter.processSignal (block, bypass);
+            const auto out = converter.processSignal (test::sliceOf (input, start, count), bypass);
 
             result.inputCounts.push_back (count);
             result.outputCounts.push_back (out.getNumSamples());
-
-            for (int c = 0; c < out.getNumChannels(); ++c)
-                result.output[static_cast<std::size_t> (c)].insert (result.output[static_cast<std::size_t> (c)].end(),
-                                                                    out.getReadPointer (c), out.getReadPointer (c) + out.getNumSamples());
+            test::appendChannels (result.output, out);
             start += count;
         }
 
@@ -117,18 +100,10 @@ namespace
         return sum;
     }
 
-    std::vector<float> channel (const Signal<float>& signal, int c)
-    {
-        return { signal.getReadPointer (c), signal.getReadPointer (c) + signal.getNumSamples() };
-    }
-
+    // Channels one radian apart, so a swapped or repeated channel shows.
     Signal<float> sine (int numChannels, int numSamples, double cyclesPerSample, float amplitude)
     {
-        Signal<float> signal (numChannels, numSamples);
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                signal.getWritePointer (c)[i] = amplitude * static_cast<float> (std::sin (2.0 * pi * cyclesPerSample * i + c));
-        return signal;
+        return test::sine (numChannels, numSamples, cyclesPerSample, amplitude, 0.0, 1.0);
     }
 } // namespace
 
@@ -206,7 +181,7 @@ TEST (SampleRateConversion, WholeStepConversionMatchesTheDirectReference)
             {
                 const auto& out = result.output[static_cast<std::size_t> (c)];
                 ASSERT_GT (out.size(), 1000u) << setup.name;
-                const auto in = channel (input, c);
+                const auto in = channelOf (input, c);
 
                 for (std::size_t i = 0; i < out.size(); ++i)
                     ASSERT_NEAR (out[i], referenceOutput (converter, in, static_cast<std::int64_t> (i), static_cast<std::int64_t> (step)), 1e-6)
@@ -223,7 +198,7 @@ TEST (SampleRateConversion, EveryFactorthUpsampledOutputIsAnInputSample)
     {
         SampleRateConversion converter;
         configure (converter, { "up", 48000, 48000.0 * factor, factor }, 1);
-        const auto out = run (converter, input, randomBlocks (factor)).output[0];
+        const auto out = run (converter, input, test::randomBlockSizes (64, 1000, factor)).output[0];
 
         ASSERT_GT (out.size(), 2000u * factor);
         for (std::size_t k = 0; k * static_cast<std::size_t> (factor) < out.size(); ++k)
@@ -247,9 +222,7 @@ TEST (SampleRateConversion, UpThenDownReturnsTheSineAligned)
             for (std::size_t b = 0; start < input.getNumSamples(); ++b)
             {
                 const int count = std::min (blocks[b % blocks.size()], input.getNumSamples() - start);
-                Signal<float> block (2, count);
-                block.copyFrom (0, input, start, start + count);
-                const auto back = down.processSignal (up.processSignal (block, false), false);
+                const auto back = down.processSignal (up.processSignal (test::sliceOf (input, start, count), false), false);
                 if (back.getNumChannels() > 0)
                     result.insert (result.end(), back.getReadPointer (1), back.getReadPointer (1) + back.getNumSamples());
                 start += count;
@@ -320,7 +293,7 @@ TEST (SampleRateConversion, BypassCopiesOneToOne)
     SampleRateConversion converter;
     configure (converter, { "up 4", 48000, 192000, 4 });
     const auto input = test::randomSignal (2, 3000, 8);
-    const auto result = run (converter, input, randomBlocks (9), true);
+    const auto result = run (converter, input, test::randomBlockSizes (64, 1000, 9), true);
 
     for (int c = 0; c < 2; ++c)
     {

@@ -1,4 +1,6 @@
 #include "dsp/SlidingFilter.h"
+#include "tests/support/BlockSizes.h"
+#include "tests/support/Channels.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +34,7 @@ namespace
         return stream;
     }
 
-    std::vector<int> randomSplit (int total, int largest, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_int_distribution<int> size (1, largest);
-        std::vector<int> sizes;
-        for (int done = 0; done < total;)
-        {
-            sizes.push_back (std::min (size (random), total - done));
-            done += sizes.back();
-        }
-        return sizes;
-    }
+    using test::randomSplit;
 
     // Feeds the stream in blocks of the given sizes; windows[k] (if given) is set
     // before block k.
@@ -57,16 +48,9 @@ namespace
             if (k < windows.size())
                 filter.setWindowLength (windows[k]);
 
-            const int numChannels = static_cast<int> (input.channels.size());
-            Signal<float> block (numChannels, sizes[k]);
-            for (int c = 0; c < numChannels; ++c)
-                std::copy_n (input.channels[static_cast<std::size_t> (c)].begin() + start, sizes[k], block.getWritePointer (c));
-
-            const auto result = filter.process (block);
+            const auto result = filter.process (test::toSignal (input.channels, start, sizes[k]));
             EXPECT_EQ (result.getNumSamples(), sizes[k]);
-            for (int c = 0; c < numChannels; ++c)
-                output.channels[static_cast<std::size_t> (c)].insert (output.channels[static_cast<std::size_t> (c)].end(),
-                                                                      result.getReadPointer (c), result.getReadPointer (c) + sizes[k]);
+            test::appendChannels (output.channels, result);
             start += sizes[k];
         }
 

@@ -1,6 +1,7 @@
 #include "framework/processor/BaseAudioProcessor.h"
 
 #include "tests/framework/TestProcessors.h"
+#include "tests/support/SignalFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,7 @@ namespace
         static inline std::atomic<int> deadCalls { 0 };
     };
 
-    SignalFormat makeFormat (int channels, double rate)
-    {
-        SignalFormat format;
-        format.setLayout (channels);
-        format.sampleRate = rate;
-        return format;
-    }
+    using test::makeFormat;
 } // namespace
 
 TEST (BaseAudioProcessor, TableHolesAnswerAsIndicesWithoutParameter)
