@@ -1,0 +1,135 @@
+#include "tests/layering/LayerRules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rimo::test
+{
+namespace
+{
+    namespace fs = std::filesystem;
+
+    const fs::path sourceRoot { BRINK_SOURCE_DIR };
+
+    LayerRules projectRules()
+    {
+        std::ifstream in (sourceRoot / "layers.rules");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return LayerRules::parse (text.str());
+    }
+
+    // A throw-away source tree for the checker itself.
+    class SourceTree
+    {
+    public:
+        SourceTree() : root (fs::temp_directory_path() / ("brink-layers-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed())
+                                                          + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        {
+            fs::remove_all (root);
+        }
+
+        ~SourceTree() { fs::remove_all (root); }
+
+        void add (const std::string& path, const std::string& text)
+        {
+            fs::create_directories ((root / path).parent_path());
+            std::ofstream (root / path) << text;
+        }
+
+        const fs::path root;
+    };
+} // namespace
+
+// The table as the layers are drawn: platform <- framework <- dsp <- host,
+// framework <- gui <- editor, editor over dsp, host over gui and editor.
+TEST (LayerRules, AllowsTheLayersAsDrawnAndNothingElse)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+
+    const std::vector<Case> cases {
+        { "platform", "platform", true },  { "platform", "framework", false }, { "framework", "platform", true },
+        { "framework", "dsp", false },     { "framework", "gui", false },      { "dsp", "framework", true },
+        { "dsp", "platform", true },       { "dsp", "host", false },           { "dsp", "gui", false },
+        { "dsp", "editor", false },        { "gui", "framework", true },       { "gui", "platform", true },
+        { "gui", "dsp", false },           { "gui", "editor", false },         { "gui", "host", false },
+        { "editor", "gui", true },         { "editor", "dsp", true },          { "editor", "framework", true },
+        { "editor", "host", false },       { "host", "dsp", true },            { "host", "editor", true },
+        { "host", "gui", true },           { "host", "platform", true },       { "tests", "host", true },
+        { "tests", "editor", true },       { "bench", "host", true },          { "resources", "platform", false },
+    };
+
+    const auto rules = projectRules();
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rules.mayInclude (c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST (LayerRules, RefusesMalformedTables)
+{
+    const std::vector<std::string> tables {
+        "dsp framework\nframework:\n",    // no colon
+        "dsp: framework\ndsp:\nframework:\n", // listed twice
+        "dsp: framwork\nframework:\n",    // a used folder without a rule
+    };
+
+    for (const auto& table : tables)
+        EXPECT_THROW (LayerRules::parse (table), std::invalid_argument) << table;
+}
+
+TEST (LayerRules, ReadsQuotedIncludesOnly)
+{
+    const std::string source = "#include \"dsp/Limiter.h\"\n"
+                               "  #  include \"framework/values/Variant.h\" // why\n"
+                               "#include <juce_core/juce_core.h>\n"
+                               "// #include \"host/Commented.h\"\n"
+                               "const char* text = \"#include \\\"host/InAString.h\\\"\";\n";
+
+    EXPECT_EQ (LayerRules::quotedIncludes (source), (std::vector<std::string> { "dsp/Limiter.h", "framework/values/Variant.h" }));
+}
+
+TEST (LayerRules, ReportsEveryKindOfFaultInATree)
+{
+    SourceTree tree;
+    tree.add ("platform/Folders.h", "#pragma once\n");
+    tree.add ("framework/Values.h", "#include \"platform/Folders.h\"\n");
+    tree.add ("dsp/Gain.cpp", "#include \"framework/Values.h\"\n#include \"host/Bridge.h\"\n");
+    tree.add ("host/Bridge.h", "#include \"Local.h\"\n#include \"dsp/../host/Bridge.h\"\n");
+    tree.add ("extra/Stray.cpp", "\n");
+    tree.add ("build/CMakeCache.txt", "");
+    tree.add ("build/generated/Made.cpp", "#include \"host/Bridge.h\"\n");
+    tree.add (".hidden/Skipped.cpp", "#include \"host/Bridge.h\"\n");
+
+    auto faults = LayerRules::parse ("platform:\nframework: platform\ndsp: framework\nhost: dsp\n").check (tree.root);
+    std::sort (faults.begin(), faults.end());
+
+    EXPECT_EQ (faults, (std::vector<std::string> {
+                           "dsp/Gain.cpp: dsp may not include \"host/Bridge.h\"",
+                           "extra/Stray.cpp: folder extra has no layer rule",
+                           "host/Bridge.h: \"Local.h\" is not root-relative",
+                           "host/Bridge.h: \"dsp/../host/Bridge.h\" is not root-relative",
+                       }));
+}
+
+TEST (LayerRules, EverySourceIncludesOnlyFromTheLayersItMayUse)
+{
+    const auto faults = projectRules().check (sourceRoot);
+
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault;
+
+    EXPECT_TRUE (faults.empty());
+}
+
+} // namespace rimo::test
