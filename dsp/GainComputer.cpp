@@ -8,67 +8,41 @@ namespace rimo::audio
 {
 namespace
 {
-    // The most channels the pre-compressor runs side by side.
-    constexpr int maxLanes = 4;
+    // Channels handed to the kit per call; the release coefficient carries from
+    // one call to the next.
+    constexpr int channelsPerCall = 16;
 
     float coefficientFor (double timeSeconds, double sampleRate) noexcept
     {
         return static_cast<float> (1.0 - std::pow (10.0, -1.0 / (timeSeconds * sampleRate)));
     }
 
-    // max (level, floor), held at most 1e30, and a NaN level counts as the floor:
-    // one bad input sample must not poison the followers until the next reset. The
-    // kit's follower reads levels the same way.
-    inline float levelAboveFloor (float level, float floor) noexcept
-    {
-        return level > floor ? std::min (level, 1.0e30f) : floor;
-    }
-
-    // True when channel c's first sample raises the release coefficient, computed
-    // exactly as the kit's follower does. Such a channel never depends on the
-    // coefficient the channel before it leaves, so the two can run side by side.
-    bool setsReleaseAtFirstSample (const Signal<float>& env, int c, const PreCompressorCoefficients& k, const PreCompressorState& state)
-    {
-        const auto index = static_cast<std::size_t> (c);
-        const float m = levelAboveFloor (env.getReadPointer (c)[0], k.floor);
-        const float level = (1.0f - k.average) * state.averageLevel[index] + m * k.average;
-        return std::max (state.peakEnvelope[index] / level, 1.0f) > 1.0f;
-    }
-
     void runChannels (const Signal<float>& env, Signal<float>& gains, const PreCompressorCoefficients& k, PreCompressorState& state)
     {
-        const int numChannels = env.getNumChannels();
         const kit::GainFollowerCoefficients coefficients { k.floor, k.attack, k.release, k.average, k.autoRelease };
-        float releaseNow = k.release;
-        kit::GainFollowerLane lanes[maxLanes];
-        int c = 0;
+        float release = k.release;
+        kit::GainFollowerLane lanes[channelsPerCall];
 
-        while (c < numChannels)
+        for (int first = 0; first < env.getNumChannels(); first += channelsPerCall)
         {
-            int count = 1;
-
-            while (count < maxLanes && c + count < numChannels
-                   && (! k.autoRelease || setsReleaseAtFirstSample (env, c + count, k, state)))
-                ++count;
+            const int count = std::min (channelsPerCall, env.getNumChannels() - first);
 
             for (int l = 0; l < count; ++l)
             {
-                const auto index = static_cast<std::size_t> (c + l);
-                lanes[l] = { env.getReadPointer (c + l), gains.getWritePointer (c + l),
+                const auto index = static_cast<std::size_t> (first + l);
+                lanes[l] = { env.getReadPointer (first + l), gains.getWritePointer (first + l),
                              state.peakEnvelope[index], state.averageLevel[index], state.gainState[index] };
             }
 
-            releaseNow = kit::followGain (lanes, count, env.getNumSamples(), coefficients, releaseNow);
+            release = kit::followGainInOrder (lanes, count, env.getNumSamples(), coefficients, release);
 
             for (int l = 0; l < count; ++l)
             {
-                const auto index = static_cast<std::size_t> (c + l);
+                const auto index = static_cast<std::size_t> (first + l);
                 state.peakEnvelope[index] = lanes[l].peakEnvelope;
                 state.averageLevel[index] = lanes[l].averageLevel;
                 state.gainState[index] = lanes[l].gainState;
             }
-
-            c += count;
         }
     }
 } // namespace

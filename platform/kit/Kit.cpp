@@ -14,16 +14,18 @@ namespace
     constexpr int lanes = 16;
     constexpr int doubleLanes = 8;
 
-    bool hasAvx2()
+    // The same test by ISA level as the dispatched clones' resolvers make.
+    const char* detectCodePath()
     {
        #if defined(__x86_64__)
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("x86-64-v3");
-       #else
-        return false;
+        if (__builtin_cpu_supports ("x86-64-v4"))
+            return "avx512";
+        if (__builtin_cpu_supports ("x86-64-v3"))
+            return "avx2";
        #endif
+        return "generic";
     }
-
 
     template <typename T>
     void copySamples (const T* source, T* destination, int count) noexcept
@@ -35,14 +37,13 @@ namespace
 
 void initialise()
 {
-    static const bool detected = hasAvx2();
-    (void) detected;
+    (void) codePathName();
 }
 
 const char* codePathName()
 {
-    static const bool avx2 = hasAvx2();
-    return avx2 ? "avx2" : "generic";
+    static const char* const name = detectCodePath();
+    return name;
 }
 
 //==============================================================================

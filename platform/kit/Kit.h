@@ -21,7 +21,7 @@ using Complex = std::complex<float>;
     when a module is loaded; later calls do nothing. Any thread. */
 void initialise();
 
-/** The name of the code path in use: "avx2" or "generic". */
+/** The name of the code path in use: "avx512", "avx2" or "generic". */
 const char* codePathName();
 
 //==============================================================================
@@ -185,6 +185,14 @@ struct GainFollowerCoefficients
     the result is the last lane's r after the last sample. */
 float followGain (GainFollowerLane* lanes, int numLanes, int numSamples, const GainFollowerCoefficients& coefficients,
                   float releaseStart) noexcept;
+
+/** followGain over numChannels channels (any count) one after the other, as if r
+    were one value carried from each channel's last sample to the next channel's
+    first: r starts at releaseStart and the result is its value after the last
+    channel. Channels whose first sample sets r run side by side with the one
+    before them, which gives the same results. */
+float followGainInOrder (GainFollowerLane* channels, int numChannels, int numSamples, const GainFollowerCoefficients& coefficients,
+                         float releaseStart) noexcept;
 
 //==============================================================================
 // Real FFT

@@ -18,6 +18,13 @@ namespace
     // state into NaN.
     constexpr float maxLevel = 1.0e30f;
 
+    // max (level, floor), held at most 1e30; a NaN level counts as the floor.
+    template <typename Value>
+    inline Value levelAboveFloor (Value level, Value floor, Value highest) noexcept
+    {
+        return level > floor ? (level < highest ? level : highest) : floor;
+    }
+
     template <bool autoRelease>
     __attribute__ ((always_inline)) inline float runLanes (GainFollowerLane* lanes, int numLanes, int numSamples, const GainFollowerCoefficients& k, float releaseStart) noexcept
     {
@@ -49,7 +56,7 @@ namespace
         for (int j = 0; j < numSamples; ++j)
         {
             const Float4 input { level[0][j], level[1][j], level[2][j], level[3][j] };
-            const Float4 m = input > floor ? (input < highest ? input : highest) : floor;
+            const Float4 m = levelAboveFloor (input, floor, highest);
 
             if constexpr (autoRelease)
             {
@@ -91,6 +98,16 @@ namespace
 
         return r[numLanes - 1];
     }
+
+    // True when the lane's first sample sets the release coefficient (its peak is
+    // above its updated average, see runLanes): the lane then never reads the
+    // coefficient the lane before it leaves, so the two can run side by side.
+    bool setsReleaseAtFirstSample (const GainFollowerLane& lane, const GainFollowerCoefficients& k) noexcept
+    {
+        const float m = levelAboveFloor (lane.level[0], k.floor, maxLevel);
+        const float mean = (1.0f - k.average) * lane.averageLevel + m * k.average;
+        return lane.peakEnvelope > mean;
+    }
 } // namespace
 
 BRINK_DISPATCHED float followGain (GainFollowerLane* lanes, int numLanes, int numSamples, const GainFollowerCoefficients& coefficients,
@@ -103,6 +120,29 @@ BRINK_DISPATCHED float followGain (GainFollowerLane* lanes, int numLanes, int nu
         return runLanes<false> (lanes, numLanes, numSamples, coefficients, coefficients.release);
 
     return runLanes<true> (lanes, numLanes, numSamples, coefficients, releaseStart);
+}
+
+float followGainInOrder (GainFollowerLane* channels, int numChannels, int numSamples, const GainFollowerCoefficients& coefficients,
+                         float releaseStart) noexcept
+{
+    if (numSamples <= 0)
+        return releaseStart;
+
+    float release = releaseStart;
+
+    for (int c = 0; c < numChannels;)
+    {
+        int count = 1;
+
+        while (count < maxLanes && c + count < numChannels
+               && (! coefficients.autoRelease || setsReleaseAtFirstSample (channels[c + count], coefficients)))
+            ++count;
+
+        release = followGain (channels + c, count, numSamples, coefficients, release);
+        c += count;
+    }
+
+    return release;
 }
 
 } // namespace rimo::kit

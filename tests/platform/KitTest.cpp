@@ -412,7 +412,7 @@ TEST (Kit, CodePathIsNamed)
 {
     initialise();
     const std::string name = codePathName();
-    EXPECT_TRUE (name == "avx2" || name == "generic") << name;
+    EXPECT_TRUE (name == "avx512" || name == "avx2" || name == "generic") << name;
 }
 
 //==============================================================================
