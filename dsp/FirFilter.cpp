@@ -13,8 +13,6 @@ namespace
 {
     // Taps handled by the direct path or the head, and the first doubling segment's size.
     constexpr int firstSegmentSize = 128;
-
-    bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }
 } // namespace
 
 FirFilter::FirFilter() = default;
@@ -140,7 +138,7 @@ void FirFilter::runSegments (const Signal<float>& input)
         scratch.setSize (irChannels, numSamples);
 
     if (headPartition != nullptr)
-        headPartition->process (*this, outputs);
+        headPartition->processHead (*this, outputs);
     else
         processDirect (numSamples, outputs);
 
@@ -262,7 +260,9 @@ void FirFilter::setBlockSize (int numSamples)
         return;
 
     lastBlockSize = numSamples;
-    const int newHeadSize = numSamples >= firstSegmentSize && isPowerOfTwo (numSamples) ? numSamples : -1;
+    // A block that is not a power of two gets the next larger head: one transform
+    // pair per block instead of the direct path and the small segments.
+    const int newHeadSize = numSamples >= firstSegmentSize ? nextPowerOfTwo (numSamples) : -1;
 
     if (newHeadSize == headSize)
         return;

@@ -12,9 +12,9 @@ namespace rimo::audio
     multichannel impulse responses (input channel c with channel c of each
     response), also for responses of thousands of taps.
 
-    The first taps run through a time-domain direct path, or through a "head" FFT
-    segment as long as the block when the block size is a power of two of at least
-    128. The remaining taps run through FFT segments (Partition) whose sizes double
+    The first taps run through a time-domain direct path for blocks of fewer than
+    128 samples, and otherwise through a "head" FFT segment as long as the block
+    rounded up to a power of two. The remaining taps run through FFT segments (Partition) whose sizes double
     from 128, computed by overlap-save ahead of time as far as the input allows and
     queued, so the cost per sample grows about logarithmically with the response.
 

@@ -62,7 +62,7 @@ void FirFilter::Partition::process (const FirFilter& filter, std::vector<Signal<
             result = Signal<float> (numChannels, numBlocks * blockSize);
 
         for (int b = 0; b < numBlocks; ++b)
-            computeBlock (filter, filter.blockStart + b * blockSize - lag, b * blockSize);
+            computeBlock (filter, filter.blockStart + b * blockSize - lag, blockResults, b * blockSize, blockSize);
 
         for (int i = 0; i < numResponses; ++i)
             outputQueues[static_cast<std::size_t> (i)].push (std::exchange (blockResults[static_cast<std::size_t> (i)], {}));
@@ -72,10 +72,19 @@ void FirFilter::Partition::process (const FirFilter& filter, std::vector<Signal<
         outputQueues[static_cast<std::size_t> (i)].readInto (outputs[static_cast<std::size_t> (i)]);
 }
 
+// A frame of 2B samples ending with the block's last: its last numSamples output
+// samples (numSamples <= B) are the block's output.
+void FirFilter::Partition::processHead (const FirFilter& filter, std::vector<Signal<float>>& outputs)
+{
+    const int numSamples = outputs.front().getNumSamples();
+    computeBlock (filter, filter.blockStart + numSamples - fftSize, outputs, 0, numSamples);
+}
+
 // Overlap-save: of the circular convolution of 2B input samples with B taps, the
-// last B samples are the linear convolution. They are scaled by 1 / 2B on the way
-// out, since the inverse transform is unscaled.
-void FirFilter::Partition::computeBlock (const FirFilter& filter, int frameStart, int resultOffset)
+// last B samples are the linear convolution; the last count of them go to the
+// results. They are scaled by 1 / 2B on the way out, since the inverse transform
+// is unscaled.
+void FirFilter::Partition::computeBlock (const FirFilter& filter, int frameStart, std::vector<Signal<float>>& results, int resultOffset, int count)
 {
     const int blockSize = getBlockSize();
     const float scale = 1.0f / static_cast<float> (fftSize);
@@ -86,7 +95,7 @@ void FirFilter::Partition::computeBlock (const FirFilter& filter, int frameStart
     for (int i = 0; i < numResponses; ++i)
     {
         const auto& segmentSpectrum = segmentSpectra[static_cast<std::size_t> (i)];
-        auto& result = blockResults[static_cast<std::size_t> (i)];
+        auto& result = results[static_cast<std::size_t> (i)];
 
         for (int c = 0; c < numChannels; ++c)
             kit::multiply (spectrum.getReadPointer (c), segmentSpectrum.getReadPointer (c), product.getWritePointer (c), blockSize + 1);
@@ -94,7 +103,7 @@ void FirFilter::Partition::computeBlock (const FirFilter& filter, int frameStart
         fft.inverse (product, outputFrame);
 
         for (int c = 0; c < numChannels; ++c)
-            kit::multiply (outputFrame.getReadPointer (c) + blockSize, scale, result.getWritePointer (c) + resultOffset, blockSize);
+            kit::multiply (outputFrame.getReadPointer (c) + fftSize - count, scale, result.getWritePointer (c) + resultOffset, count);
     }
 }
 

@@ -30,6 +30,11 @@ public:
         queued blocks through the kit's recycling allocator. */
     void process (const FirFilter& filter, std::vector<Signal<float>>& outputs);
 
+    /** The head's process, for a segment at offset 0 and blocks of at most its
+        block size: one block whose last input sample is the block's last, of which
+        the last numSamples output samples go straight into outputs. No allocation. */
+    void processHead (const FirFilter& filter, std::vector<Signal<float>>& outputs);
+
     /** Drops every queued output sample. No allocation. */
     void reset();
 
@@ -41,7 +46,7 @@ public:
     int getOffset() const noexcept { return segmentOffset; }
 
 private:
-    void computeBlock (const FirFilter& filter, int frameStart, int resultOffset);
+    void computeBlock (const FirFilter& filter, int frameStart, std::vector<Signal<float>>& results, int resultOffset, int count);
 
     int numResponses = 0;
     int numChannels = 0;
