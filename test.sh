@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build, then the framework and DSP layers
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the full build (the benchmarks compiled, not run),
+# then the framework and DSP layers again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,7 +9,7 @@ scripts/setup.sh
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINK_BUILD_TESTS=ON -DBRINK_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINK_BUILD_TESTS=ON -DBRINK_BUILD_BENCHMARKS=ON -DBRINK_WERROR=ON
 cmake --build build -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINK_BUILD_TESTS=ON -DBRINK_SANITIZE=ON -DBRINK_WERROR=ON
