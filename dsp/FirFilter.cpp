@@ -347,6 +347,13 @@ const float* FirFilter::historyWindow (int channel, int start, int count)
     return scratch;
 }
 
+// Segments are shorter than half the response rounded up to a power of two, so
+// their transforms are at most that long; a head's is twice the block rounded up.
+void prepareFirFilterPlans (int maxTaps, int maxBlockSize)
+{
+    kit::RealFft::preparePlans (std::max (nextPowerOfTwo (maxTaps), 2 * nextPowerOfTwo (maxBlockSize)));
+}
+
 std::unique_ptr<FirFilter> makeFirFilter (const Signal<float>& impulseResponse)
 {
     auto filter = std::make_unique<FirFilter>();

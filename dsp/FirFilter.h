@@ -110,6 +110,12 @@ private:
     std::vector<int> partitionSizes;
 };
 
+/** Makes the transform plans that filters of responses of up to maxTaps taps fed
+    blocks of up to maxBlockSize samples use, so that making or running such a
+    filter later (also on the audio thread) plans nothing. Set-up thread; allocates
+    and takes the kit's planner lock. */
+void prepareFirFilterPlans (int maxTaps, int maxBlockSize);
+
 /** A filter with the given response. Any thread; allocates. */
 std::unique_ptr<FirFilter> makeFirFilter (const Signal<float>& impulseResponse);
 

@@ -12,6 +12,9 @@ namespace
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr int maxOversampling = 4;
     constexpr int minimumLookAheadSamples = 3;
+    // The block size the smoothing filter's transforms are planned for when the
+    // host has not said.
+    constexpr int defaultMaximumBlockSize = 4096;
 
     using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -89,7 +92,9 @@ bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& o
 
     const int numChannels = input.getNumChannels();
     preCompressor.reset (numChannels);
-    slidingMinimum.prepare (numChannels, lookAheadLengthFor (lookAheadTime.maxValue, maxOversampling));
+    const int longestLookAhead = lookAheadLengthFor (lookAheadTime.maxValue, maxOversampling);
+    slidingMinimum.prepare (numChannels, longestLookAhead);
+    prepareFirFilterPlans (longestLookAhead, maxOversampling * std::max (getMaximumBlockSize(), defaultMaximumBlockSize));
     updateOversampling();
     reset();
     return true;

@@ -68,8 +68,10 @@ public:
         oversampling and the look-ahead, resets and returns true. Different rates
         return false with the pair stored and the processing left as it was; a rate
         that is zero, negative, not finite or above maxSampleRate, or an input
-        without channels, is refused before anything is stored.
-        Set-up thread; allocates. */
+        without channels, is refused before anything is stored. Plans the smoothing
+        filter's transforms for every look-ahead and oversampling setting and blocks
+        up to the maximum block size, so changing them later plans nothing on the
+        audio thread. Set-up thread; allocates. */
     bool setSignalFormats (const SignalFormat& input, const SignalFormat& output) override;
 
     /** F < 2: {0, 0, L, 1.0, 0}; F >= 2: {0, the two resamplers' block delays added,

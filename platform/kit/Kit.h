@@ -201,11 +201,11 @@ float followGainInOrder (GainFollowerLane* channels, int numChannels, int numSam
     packed complex-conjugate-symmetric: size / 2 + 1 complex bins, bin 0 and bin
     size / 2 with zero imaginary parts.
 
-    Creating a transform may allocate and takes the process-wide planner lock; do it
-    off the audio thread where the caller can. A plan is made once per size and
-    process and shared by every transform of that size. Running a transform neither
-    allocates nor locks, except the input-keeping inverse. Buffers must start on
-    64-byte boundaries. */
+    A plan is made once per size and process and shared by every transform of that
+    size. Creating a transform of a size not planned yet allocates and takes the
+    process-wide planner lock; of a planned size (see preparePlans) it neither
+    allocates nor locks. Running a transform neither allocates nor locks, except the
+    input-keeping inverse. Buffers must start on 64-byte boundaries. */
 class RealFft
 {
 public:
@@ -215,6 +215,11 @@ public:
 
     /** Prepares the transform for another size; see the constructor. */
     void initialise (int size);
+
+    /** Plans every power-of-two size up to largestSize for the process, so that
+        transforms of those sizes are later made without planning. Set-up thread;
+        allocates and takes the planner lock. */
+    static void preparePlans (int largestSize);
     /** Forgets the size; the shared plans stay with the process. */
     void release() noexcept;
 

@@ -2,7 +2,8 @@
 
 #include <fftw3.h>
 
-#include <map>
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
@@ -19,7 +20,9 @@ namespace
 
     // FFTW's planner is not thread-safe and hosts create instances on several
     // threads, so every plan is made here under one lock and kept for the life of
-    // the process. Plans are made for aligned scratch arrays and run with FFTW's
+    // the process. A size planned once is found again without the lock, so a
+    // transform made on the audio thread for a size planned ahead neither locks
+    // nor allocates. Plans are made for aligned scratch arrays and run with FFTW's
     // new-array interface on the caller's (equally aligned) buffers.
     class PlanCache
     {
@@ -32,14 +35,22 @@ namespace
             return *cache;
         }
 
-        PlanPair get (int size)
+        // size: a power of two of at least 2.
+        const PlanPair& get (int size)
         {
+            auto& slot = slots[static_cast<std::size_t> (__builtin_ctz (static_cast<unsigned> (size)))];
+
+            if (const auto* plans = slot.load (std::memory_order_acquire))
+                return *plans;
+
             const std::lock_guard<std::mutex> lock (mutex);
 
-            if (const auto found = plans.find (size); found != plans.end())
-                return found->second;
+            if (const auto* plans = slot.load (std::memory_order_relaxed))
+                return *plans;
 
-            return plans[size] = makePlans (size);
+            const auto* plans = new PlanPair (makePlans (size));
+            slot.store (plans, std::memory_order_release);
+            return *plans;
         }
 
     private:
@@ -49,7 +60,7 @@ namespace
             auto* spectrum = static_cast<fftwf_complex*> (fftwf_malloc (sizeof (fftwf_complex) * static_cast<std::size_t> (size / 2 + 1)));
 
             // Estimated rather than measured plans: the same plan, and so the same
-            // rounding, on every run.
+            // rounding, on every run, and no measuring when an instance is made.
             PlanPair pair;
             pair.forward = fftwf_plan_dft_r2c_1d (size, real, spectrum, FFTW_ESTIMATE);
             pair.inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
@@ -65,7 +76,7 @@ namespace
         }
 
         std::mutex mutex;
-        std::map<int, PlanPair> plans;
+        std::array<std::atomic<const PlanPair*>, 32> slots {};
     };
 
     bool isPowerOfTwo (int size) { return size >= 2 && (size & (size - 1)) == 0; }
@@ -81,11 +92,17 @@ void RealFft::initialise (int newSize)
     if (! isPowerOfTwo (newSize))
         throw std::invalid_argument ("RealFft: the size must be a power of two");
 
-    const auto plans = PlanCache::instance().get (newSize);
+    const auto& plans = PlanCache::instance().get (newSize);
     forwardPlan = plans.forward;
     inversePlan = plans.inverse;
     inverseDestroyingPlan = plans.inverseDestroying;
     size = newSize;
+}
+
+void RealFft::preparePlans (int largestSize)
+{
+    for (int size = 2; size > 0 && size <= largestSize; size *= 2)
+        PlanCache::instance().get (size);
 }
 
 void RealFft::release() noexcept
