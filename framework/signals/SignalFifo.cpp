@@ -16,6 +16,12 @@ void SignalFifo::push (const Signal<float>& block)
         numChannels = block.getNumChannels();
     }
 
+    if (blocks.size() == blocks.capacity() && first > 0)
+    {
+        blocks.erase (blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t> (first));
+        first = 0;
+    }
+
     blocks.push_back (block);
     numSamples += block.getNumSamples();
 }
@@ -60,7 +66,7 @@ void SignalFifo::discard (int count)
 
     while (count > 0)
     {
-        const int available = blocks.front().getNumSamples() - readOffset;
+        const int available = blocks[first].getNumSamples() - readOffset;
 
         if (count < available)
         {
@@ -69,7 +75,7 @@ void SignalFifo::discard (int count)
         }
 
         count -= available;
-        blocks.pop_front();
+        dropFront();
         readOffset = 0;
     }
 }
@@ -83,8 +89,20 @@ void SignalFifo::clear()
 void SignalFifo::dropAll()
 {
     blocks.clear();
+    first = 0;
     numSamples = 0;
     readOffset = 0;
+}
+
+void SignalFifo::dropFront()
+{
+    blocks[first] = {};
+
+    if (++first == blocks.size())
+    {
+        blocks.clear();
+        first = 0;
+    }
 }
 
 // Walks the blocks from the front, copying into destination; when consuming, the
@@ -96,7 +114,7 @@ void SignalFifo::copyFront (Signal<float>& destination, bool consume)
     const int channelsToCopy = std::min (destination.getNumChannels(), std::max (numChannels, 0));
     int written = 0;
     int offset = readOffset;
-    std::size_t blockIndex = 0;
+    std::size_t blockIndex = first;
 
     while (written < wanted && blockIndex < blocks.size())
     {
@@ -125,7 +143,8 @@ void SignalFifo::copyFront (Signal<float>& destination, bool consume)
 
     if (consume)
     {
-        blocks.erase (blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t> (blockIndex));
+        for (auto consumed = blockIndex - first; consumed > 0; --consumed)
+            dropFront();
         readOffset = offset;
         numSamples -= written;
     }

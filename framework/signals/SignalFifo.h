@@ -3,7 +3,7 @@
 #include "framework/signals/Signal.h"
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace rimo::audio
 {
@@ -18,7 +18,7 @@ class SignalFifo
 public:
     /** Queues a block. A block without storage or samples is ignored; a block with
         another channel count than the queued ones empties the queue first. Allocates
-        a list node now and then. */
+        only when more blocks are queued than ever before. */
     void push (const Signal<float>& block);
 
     /** Removes and returns the next count samples; an empty signal while no channel
@@ -48,10 +48,14 @@ public:
 
 private:
     void dropAll();
+    void dropFront();
     void copyFront (Signal<float>& destination, bool consume);
 
     std::int64_t numSamples = 0;
-    std::deque<Signal<float>> blocks;
+    // The queued blocks are blocks[first] onwards; the slots before them are
+    // reused once the vector is full, so a steady stream allocates nothing.
+    std::vector<Signal<float>> blocks;
+    std::size_t first = 0;
     int readOffset = 0;
     int numChannels = -1;
 };
