@@ -245,7 +245,8 @@ private:
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass);
     void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
     void followLatencyInfo();
-    std::vector<audio::Signal<float>> processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
+    const std::vector<audio::Signal<float>>& processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
+    void releaseBusSignals() noexcept;
     void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
     audio::Signal<float> alignOutput (std::size_t bus, const audio::Signal<float>& output, int numSamples);
     void setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output);
@@ -279,6 +280,10 @@ private:
     std::int32_t reportedLatency = 0;
     std::shared_ptr<audio::BaseAudioProcessor> processor;
     std::vector<audio::SignalFifo> outputFifos;
+    // One signal per bus for the block being processed; the lists keep their
+    // capacity, so a block allocates no list.
+    std::vector<audio::Signal<float>> busInputs;
+    std::vector<audio::Signal<float>> busOutputs;
     std::map<std::int32_t, ParameterWrapper*> parameterWrappers;
     MillisecondCounter millisecondCounter = juce::Time::getMillisecondCounter;
 

@@ -72,6 +72,7 @@ void ProcessorWrapper::processBlockInternal (juce::AudioBuffer<float>& buffer, b
         }
 
         copyOutputsToBuffer (buffer, processBuses (buffer, bypass));
+        releaseBusSignals();
     }
     catch (const std::exception& e)
     {
@@ -87,6 +88,7 @@ void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, co
 {
     std::cerr << message;
     buffer.clear();
+    releaseBusSignals();
 
     // The block never reached the FIFOs, and a processor working in blocks may hold
     // part of one: both start over, so the output stays exactly as late as the host
@@ -120,10 +122,9 @@ void ProcessorWrapper::followLatencyInfo()
     }
 }
 
-std::vector<audio::Signal<float>> ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
+const std::vector<audio::Signal<float>>& ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
 {
     const auto numSamples = buffer.getNumSamples();
-    std::vector<audio::Signal<float>> inputs;
 
     for (int bus = 0; bus < getBusCount (true); ++bus)
     {
@@ -133,17 +134,23 @@ std::vector<audio::Signal<float>> ProcessorWrapper::processBuses (juce::AudioBuf
         for (int c = 0; c < view.getNumChannels(); ++c)
             kit::copy (view.getReadPointer (c), input.getWritePointer (c), numSamples);
 
-        inputs.push_back (std::move (input));
+        busInputs.push_back (std::move (input));
     }
 
-    std::vector<audio::Signal<float>> outputs;
-
-    if (inputs.size() == 1 && getBusCount (false) == 1)
-        outputs.push_back (processor->processSignal (inputs.front(), bypass));
+    if (busInputs.size() == 1 && getBusCount (false) == 1)
+        busOutputs.push_back (processor->processSignal (busInputs.front(), bypass));
     else
-        processor->processSignals (inputs, outputs, bypass);
+        processor->processSignals (busInputs, busOutputs, bypass);
 
-    return outputs;
+    return busOutputs;
+}
+
+// The storage goes back to the kit's allocator as soon as the block is done; the
+// lists keep their capacity for the next block.
+void ProcessorWrapper::releaseBusSignals() noexcept
+{
+    busInputs.clear();
+    busOutputs.clear();
 }
 
 void ProcessorWrapper::copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs)
@@ -205,9 +212,14 @@ void ProcessorWrapper::reportLatency()
 
 void ProcessorWrapper::rebuildOutputFifos()
 {
+    const auto numOutputBuses = static_cast<std::size_t> (std::max (0, getBusCount (false)));
     outputFifos.clear();
-    outputFifos.resize (static_cast<std::size_t> (std::max (0, getBusCount (false))));
+    outputFifos.resize (numOutputBuses);
     primeOutputFifos();
+
+    releaseBusSignals();
+    busInputs.reserve (static_cast<std::size_t> (std::max (0, getBusCount (true))));
+    busOutputs.reserve (numOutputBuses);
 }
 
 void ProcessorWrapper::restartOutputFifos()
