@@ -163,10 +163,10 @@ TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
     EXPECT_EQ (host.getVendorName(), "Rimo Digital");
     EXPECT_EQ (host.getVendorVersion(), 65595);
     EXPECT_EQ (host.getCategory(), 1) << "an effect";
-    // JUCE's VST 2.4 wrapper advertises the widest set the layout rules accept as
-    // the effect's pins; the layout in force is the stereo default.
-    EXPECT_GE (host.getNumInputs(), 2);
-    EXPECT_EQ (host.getNumOutputs(), host.getNumInputs());
+    // The pins of a stereo limiter: hosts that wire pins by count route a stereo
+    // track straight through.
+    EXPECT_EQ (host.getNumInputs(), 2);
+    EXPECT_EQ (host.getNumOutputs(), 2);
     EXPECT_EQ (host.getSpeakerArrangement(), std::pair (2, 2));
     EXPECT_TRUE (host.canProcessReplacing());
     EXPECT_TRUE (host.storesStateInChunks());
@@ -327,6 +327,54 @@ TEST (Vst2Module, TakesMatchingMonoAndStereoArrangementsOnly)
         EXPECT_EQ (host.setSpeakerArrangement (c.inputs, c.outputs), c.accepted) << c.inputs << " to " << c.outputs;
         const auto expected = c.accepted ? std::pair (c.inputs, c.outputs) : std::pair (2, 2);
         EXPECT_EQ (host.getSpeakerArrangement(), expected) << c.inputs << " to " << c.outputs;
+    }
+}
+
+TEST (Vst2Module, KeepsEachChannelToItself)
+{
+    // Quiet noise passes the limiter without oversampling untouched: each output
+    // channel is its own input channel, delayed by the initial delay and scaled by
+    // the output level (-1 dB).
+    const struct
+    {
+        const char* name;
+        int arrangedChannels;
+        float gains[2];
+    } cases[] = {
+        { "stereo", 2, { 1.0f, 1.0f } },
+        { "left only", 2, { 1.0f, 0.0f } },
+        { "right only", 2, { 0.0f, 1.0f } },
+        { "mono", 1, { 1.0f, 0.0f } },
+    };
+    constexpr int length = 8192;
+    const auto outputLevel = std::pow (10.0f, -1.0f / 20.0f);
+
+    for (const auto& c : cases)
+    {
+        Vst2Host host (BRINK_VST2_MODULE);
+        host.open();
+        ASSERT_TRUE (host.setSpeakerArrangement (c.arrangedChannels, c.arrangedChannels)) << c.name;
+        host.setSampleRate (48000.0f);
+        host.setBlockSize (512);
+        host.setParameter (7, oversamplingBy (1));
+        host.resume();
+
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-0.1f, 0.1f);
+        auto input = silence (host, length);
+        for (std::size_t channel = 0; channel < 2; ++channel)
+            for (auto& sample : input[channel])
+                sample = c.gains[channel] * noise (random);
+        const auto output = processInBlocks (host, input, 512);
+        const auto delay = (std::size_t) host.getInitialDelay();
+
+        for (std::size_t channel = 0; channel < 2; ++channel)
+        {
+            float largestError = 0.0f;
+            for (std::size_t i = 0; i + delay < (std::size_t) length; ++i)
+                largestError = std::max (largestError, std::abs (output[channel][i + delay] - outputLevel * input[channel][i]));
+            EXPECT_LE (largestError, 1.0e-5f) << c.name << ", channel " << channel;
+        }
     }
 }
 
