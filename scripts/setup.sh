@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang
-  juce-modules-source fst-dev libfftw3-dev
+  juce-modules-source fst-dev libfftw3-dev patch
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rimo
@@ -71,11 +74,15 @@ namespace
     }
 
     // JUCE's VST3 host keeps the plug-in's component state base64-encoded in an XML
-    // block; these two reach that state directly.
-    juce::MemoryBlock hostStateWithComponentState (const juce::MemoryBlock& componentState)
+    // block; these reach that state directly. The host hands the component state to
+    // the component and to the controller, and a controller state to the controller.
+    juce::MemoryBlock hostStateWithComponentState (const juce::MemoryBlock& componentState,
+                                                   const juce::MemoryBlock* controllerState = nullptr)
     {
         juce::XmlElement state ("VST3PluginState");
         state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+        if (controllerState != nullptr)
+            state.createNewChildElement ("IEditController")->addTextElement (controllerState->toBase64Encoding());
         juce::MemoryBlock hostState;
         juce::AudioProcessor::copyXmlToBinary (state, hostState);
         return hostState;
@@ -216,6 +223,119 @@ TEST_F (Vst3Module, ForeignAndCutStatesChangeNothingAndNeverCrash)
     }
 
     EXPECT_EQ (componentStateOf (*plugin), original);
+}
+
+namespace
+{
+    // A component state the module wrote before JUCE's private-data section was
+    // bound-checked: every parameter away from its default, the preset name "Reset",
+    // then JUCE's section (a zero, the data with the host's bypass on, its size, the
+    // marker).
+    const unsigned char stateBeforeTheBoundCheck[] = {
+        0x4f, 0x4d, 0x49, 0x52, 0x4b, 0x4e, 0x52, 0x42, 0x3b, 0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x41, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xc1,
+        0x02, 0x00, 0x00, 0x00, 0x52, 0x80, 0xbb, 0x43, 0x03, 0x00, 0x00, 0x00, 0x00, 0x78, 0x1c, 0x44,
+        0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x70, 0x41, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0xf0, 0x41,
+        0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0xb4, 0x42, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
+        0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f, 0x47, 0x43, 0x09, 0x4a, 0xaf, 0x04, 0x87,
+        0x05, 0x00, 0x00, 0x00, 0x52, 0x65, 0x73, 0x65, 0x74, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x4a, 0x55, 0x43, 0x45, 0x50, 0x72, 0x69, 0x76, 0x61, 0x74, 0x65, 0x44, 0x61, 0x74, 0x61,
+        0x00, 0x01, 0x01, 0x42, 0x79, 0x70, 0x61, 0x73, 0x73, 0x00, 0x01, 0x01, 0x02, 0x00, 0x1d, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4a, 0x55, 0x43, 0x45, 0x50, 0x72, 0x69, 0x76, 0x61, 0x74,
+        0x65, 0x44, 0x61, 0x74, 0x61,
+    };
+
+    const juce::MemoryBlock writtenState (stateBeforeTheBoundCheck, sizeof (stateBeforeTheBoundCheck));
+
+    // JUCE's section ends in the 8-byte size of its data and the 15-byte marker.
+    constexpr std::size_t privateDataMarkerBytes = 15;
+    constexpr std::size_t privateDataSizeFromEnd = privateDataMarkerBytes + 8;
+    constexpr char privateDataMarker[] = "JUCEPrivateData";
+
+    juce::MemoryBlock withPrivateDataSize (const juce::MemoryBlock& state, std::uint64_t size)
+    {
+        auto damaged = state;
+        damaged.copyFrom (&size, (int) (state.getSize() - privateDataSizeFromEnd), 8); // little-endian, as JUCE writes it
+        return damaged;
+    }
+
+    juce::MemoryBlock withBitsFlipped (const juce::MemoryBlock& state, std::size_t firstByte, std::mt19937& random)
+    {
+        auto damaged = state;
+        std::uniform_int_distribution<std::size_t> byte (firstByte, state.getSize() - 1);
+        for (int flip = 0; flip < 8; ++flip)
+            damaged[byte (random)] ^= (char) (1 << (random() % 8));
+        return damaged;
+    }
+
+    // Random bytes; every other state ends in JUCE's marker after a random size.
+    juce::MemoryBlock randomBytes (std::size_t maximumLength, bool endsInMarker, std::mt19937& random)
+    {
+        juce::MemoryBlock bytes (std::uniform_int_distribution<std::size_t> (1, maximumLength) (random));
+        for (std::size_t b = 0; b < bytes.getSize(); ++b)
+            bytes[b] = (char) random();
+        if (endsInMarker)
+        {
+            const std::uint64_t size = ((std::uint64_t) random() << 32) | random();
+            bytes.append (&size, 8);
+            bytes.append (privateDataMarker, privateDataMarkerBytes);
+        }
+        return bytes;
+    }
+
+    // States a damaged host project gives back: cut at every length, JUCE's size field
+    // set to the values that break it, eight bit flips on the last 32 bytes or
+    // anywhere, random bytes.
+    std::vector<juce::MemoryBlock> damagedStates (const juce::MemoryBlock& intact, std::size_t count)
+    {
+        std::vector<juce::MemoryBlock> states;
+        for (std::size_t length = 0; length < intact.getSize(); ++length)
+            states.emplace_back (intact.getData(), length);
+
+        const std::uint64_t length = intact.getSize();
+        const auto overhead = privateDataSizeFromEnd + 8;
+        for (const std::uint64_t size : { (std::uint64_t) 0, length, length - overhead, length - overhead + 1,
+                                          (std::uint64_t) 1 << 31, ((std::uint64_t) 1 << 32) + 29,
+                                          (std::uint64_t) 1 << 63, ~(std::uint64_t) 0 })
+            states.push_back (withPrivateDataSize (intact, size));
+
+        std::mt19937 random (24);
+        for (std::size_t kind = 0; states.size() < count; kind = (kind + 1) % 4)
+        {
+            if (kind == 0)
+                states.push_back (withBitsFlipped (intact, intact.getSize() - 32, random));
+            else if (kind == 1)
+                states.push_back (withBitsFlipped (intact, 0, random));
+            else
+                states.push_back (randomBytes (2 * intact.getSize(), kind == 3, random));
+        }
+        return states;
+    }
+} // namespace
+
+TEST_F (Vst3Module, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
+{
+    // The written state, of a bypassed instance, and the same state of one not
+    // bypassed: JUCE's data then holds false (3) in place of true (2) in its
+    // second-to-last byte.
+    auto playingState = writtenState;
+    playingState[writtenState.getSize() - privateDataSizeFromEnd - 2] = 3;
+
+    for (const auto& [state, bypassed] : { std::pair (writtenState, true), std::pair (playingState, false) })
+    {
+        const auto plugin = createInstance();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (componentStateOf (*plugin), state);
+
+        const auto hostState = hostStateWithComponentState (state);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        pumpMessages();
+
+        EXPECT_EQ (componentStateOf (*plugin), state) << "bypassed " << bypassed;
+        EXPECT_EQ (plugin->getParameters()[0]->getText (plugin->getParameters()[0]->getValue(), 100), "8.00 dB");
+        ASSERT_NE (plugin->getBypassParameter(), nullptr);
+        EXPECT_EQ (plugin->getBypassParameter()->getValue(), bypassed ? 1.0f : 0.0f);
+    }
 }
 
 //==============================================================================
@@ -448,6 +568,47 @@ TEST_F (Vst3Limiter, RestoresEveryParameterAndThePresetNameInASecondInstance)
     const auto* bytes = static_cast<const char*> (chunk.getData());
     EXPECT_NE (std::search (bytes, bytes + chunk.getSize(), name.begin(), name.end()), bytes + chunk.getSize())
         << "the preset name travels in the chunk";
+}
+
+TEST_F (Vst3Limiter, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
+{
+    constexpr std::size_t numCases = 10000;
+    const auto plugin = preparedInstance (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    const auto restore = [&plugin] (const juce::MemoryBlock& componentState)
+    {
+        const auto hostState = hostStateWithComponentState (componentState);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    };
+    restore (writtenState);
+    ASSERT_EQ (componentStateOf (*plugin), writtenState);
+
+    const auto states = damagedStates (writtenState, numCases);
+    ASSERT_EQ (states.size(), numCases);
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < states.size(); ++i)
+    {
+        // The controller gets the damage too, as its own state.
+        const auto hostState = hostStateWithComponentState (states[i], &states[i]);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        const auto after = componentStateOf (*plugin);
+        if (after != writtenState)
+        {
+            // What the instance took is a state of its own: it comes back as it is.
+            restore (after);
+            ASSERT_EQ (componentStateOf (*plugin), after) << "case " << i;
+            restore (writtenState);
+            ++taken;
+        }
+        if (i % 500 == 0)
+            settle (*plugin, 512, 1);
+    }
+    std::cout << taken << " of " << numCases << " damaged states were valid ones and taken\n";
+
+    // Audio still flows, delayed by the latency the plug-in reports.
+    settle (*plugin, 512, 3);
+    EXPECT_EQ (impulseDelay (*plugin, 512), plugin->getLatencySamples());
 }
 
 TEST_F (Vst3Limiter, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
