@@ -1,0 +1,220 @@
+#include "editor/BaseAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace rimo::editor
+{
+namespace
+{
+    using audio::Signal;
+
+    audio::SignalFormat makeFormat (int numChannels, double sampleRate)
+    {
+        audio::SignalFormat format;
+        format.setLayout (numChannels);
+        format.sampleRate = sampleRate;
+        return format;
+    }
+
+    Signal<float> loudBlock (int numSamples)
+    {
+        return Signal<float> (2, numSamples, 0.5f);
+    }
+
+    /** Counts the hops it is given; its verdict and an optional action during the
+        analysis are up to the test. */
+    class CountingAnalyzer : public BaseAnalyzer
+    {
+    public:
+        bool analyse (const Signal<float>& block, std::int64_t) override
+        {
+            ++numAnalyses;
+            lastHopSize = block.getNumSamples();
+
+            if (duringAnalysis)
+                duringAnalysis();
+
+            return verdict;
+        }
+
+        int numAnalyses = 0;
+        int lastHopSize = 0;
+        bool verdict = true;
+        std::function<void()> duringAnalysis;
+    };
+
+    class BaseAnalyzerTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            analyzer.prepare (makeFormat (2, 48000.0));
+        }
+
+        /** Leaves the analyser idle: one hop analysed as showing nothing. */
+        void makeIdle()
+        {
+            analyzer.verdict = false;
+            analyzer.write (loudBlock (961));
+            analyzer.timerCallback();
+            ASSERT_TRUE (analyzer.isIdle());
+        }
+
+        CountingAnalyzer analyzer;
+    };
+} // namespace
+
+TEST_F (BaseAnalyzerTest, AnalysesEveryWholeHopBeyondTheQueuedSamples)
+{
+    struct Case
+    {
+        int queued;
+        int analyses;
+    };
+
+    // More than a hop's samples must be waiting before a hop is taken.
+    for (const auto c : { Case { 960, 0 }, Case { 961, 1 }, Case { 1920, 1 }, Case { 1921, 2 } })
+    {
+        analyzer.reset();
+        analyzer.numAnalyses = 0;
+        analyzer.write (loudBlock (c.queued));
+        analyzer.timerCallback();
+
+        EXPECT_EQ (analyzer.numAnalyses, c.analyses) << c.queued;
+        EXPECT_EQ (analyzer.getNumQueuedSamples(), c.queued - 960 * c.analyses) << c.queued;
+    }
+}
+
+TEST_F (BaseAnalyzerTest, HopsAreAFiftiethOfTheSampleRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        int hopSize;
+    };
+
+    for (const auto c : { Case { 44100.0, 882 }, Case { 48000.0, 960 }, Case { 96000.0, 1920 }, Case { 22050.0, 441 } })
+    {
+        analyzer.prepare (makeFormat (2, c.sampleRate));
+        analyzer.write (loudBlock (c.hopSize + 1));
+        analyzer.timerCallback();
+
+        EXPECT_EQ (analyzer.getBlockSize(), c.hopSize) << c.sampleRate;
+        EXPECT_EQ (analyzer.lastHopSize, c.hopSize) << c.sampleRate;
+    }
+}
+
+TEST_F (BaseAnalyzerTest, DropsSilenceWhileIdleAndQueuesTheFirstLoudBlock)
+{
+    makeIdle();
+    const auto queued = analyzer.getNumQueuedSamples();
+
+    analyzer.write (Signal<float> (2, 480, 1e-11f));
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), queued);
+    EXPECT_TRUE (analyzer.isIdle());
+
+    analyzer.write (Signal<float> (2, 480, 1e-9f));
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), queued + 480);
+    EXPECT_FALSE (analyzer.isIdle());
+}
+
+TEST_F (BaseAnalyzerTest, SilenceIsTheOverallRmsAtMostTheSilenceLevel)
+{
+    Signal<float> oneLoudChannel (2, 100, 0.0f);
+    oneLoudChannel.getWritePointer (1)[50] = 1e-9f;   // overall RMS 1e-9 / sqrt (200)
+
+    EXPECT_TRUE (BaseAnalyzer::isSilent ({}));
+    EXPECT_TRUE (BaseAnalyzer::isSilent (Signal<float> (2, 0)));
+    EXPECT_TRUE (BaseAnalyzer::isSilent (Signal<float> (2, 100, 1e-10f)));
+    EXPECT_FALSE (BaseAnalyzer::isSilent (Signal<float> (2, 100, 2e-10f)));
+    EXPECT_TRUE (BaseAnalyzer::isSilent (oneLoudChannel));
+    oneLoudChannel.getWritePointer (1)[50] = 1e-8f;
+    EXPECT_FALSE (BaseAnalyzer::isSilent (oneLoudChannel));
+}
+
+// A loud block written while the timer analyses must not be stranded in a queue
+// that the analysis then declares idle.
+TEST_F (BaseAnalyzerTest, StaysActiveWhenLoudAudioArrivesDuringAnAnalysisOfSilence)
+{
+    analyzer.verdict = false;
+    analyzer.duringAnalysis = [this] { analyzer.write (loudBlock (2000)); analyzer.duringAnalysis = nullptr; };
+    analyzer.write (loudBlock (961));
+    analyzer.timerCallback();
+
+    EXPECT_FALSE (analyzer.isIdle());
+    analyzer.numAnalyses = 0;
+    analyzer.timerCallback();
+    EXPECT_EQ (analyzer.numAnalyses, 2);
+}
+
+TEST_F (BaseAnalyzerTest, AnOverflowEmptiesTheQueueAndTheTimerReportsItOnce)
+{
+    testing::internal::CaptureStderr();
+    analyzer.write (loudBlock (48001));
+    analyzer.write (loudBlock (100));
+    const auto writtenOnTheAudioThread = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (writtenOnTheAudioThread, "");
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), 100);
+
+    testing::internal::CaptureStderr();
+    analyzer.timerCallback();
+    analyzer.timerCallback();
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), std::string (BaseAnalyzer::overflowMessage) + "\n");
+}
+
+TEST_F (BaseAnalyzerTest, OneSecondQueuedIsNoOverflow)
+{
+    analyzer.write (loudBlock (48000));
+    analyzer.write (loudBlock (100));
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), 48100);
+}
+
+TEST (BaseAnalyzer, DropsBlocksUntilPreparedWithoutReportingOverflows)
+{
+    CountingAnalyzer analyzer;
+    testing::internal::CaptureStderr();
+
+    for (int i = 0; i < 4; ++i)
+        analyzer.write (loudBlock (48000));
+
+    analyzer.timerCallback();
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
+    EXPECT_EQ (analyzer.numAnalyses, 0);
+}
+
+TEST_F (BaseAnalyzerTest, ResetAndPrepareEmptyTheQueueAndLeaveIdle)
+{
+    for (const auto& restart : std::vector<std::function<void()>> { [this] { analyzer.reset(); },
+                                                                     [this] { analyzer.prepare (makeFormat (1, 44100.0)); } })
+    {
+        makeIdle();
+        restart();
+        EXPECT_FALSE (analyzer.isIdle());
+        EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
+    }
+}
+
+TEST_F (BaseAnalyzerTest, ADoubleClickResets)
+{
+    makeIdle();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent click (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &analyzer, &analyzer,
+                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
+    analyzer.mouseDoubleClick (click);
+
+    EXPECT_FALSE (analyzer.isIdle());
+    EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
+}
+
+TEST (BaseAnalyzer, HasNoSettingsOfItsOwn)
+{
+    CountingAnalyzer analyzer;
+    EXPECT_FALSE (analyzer.hasSettings());
+    EXPECT_TRUE (analyzer.getPropertyRepresentations().empty());
+}
+
+} // namespace rimo::editor
