@@ -61,6 +61,33 @@ namespace
         return std::from_chars (p, end, value, std::chars_format::general);
     }
 
+    /** The sign and the magnitude, clamped to 2^64 - 1, of the leading integer. */
+    struct LeadingInteger
+    {
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+    };
+
+    LeadingInteger readLeadingInteger (std::string_view text) noexcept
+    {
+        const char* end = text.data() + text.size();
+        const char* p = skipSpace (text.data(), end);
+        LeadingInteger number;
+
+        if (p != end && (*p == '+' || *p == '-'))
+            number.negative = *p++ == '-';
+
+        constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
+
+        for (; p != end && isDigit (*p); ++p)
+        {
+            const auto digit = static_cast<std::uint64_t> (*p - '0');
+            number.magnitude = number.magnitude > (largest - digit) / 10 ? largest : number.magnitude * 10 + digit;
+        }
+
+        return number;
+    }
+
     template <typename Int>
     std::string formatIntegerValue (Int value)
     {
@@ -141,6 +168,27 @@ float parseFloat (const std::string& text)
         throw std::out_of_range ("parseFloat");
 
     return static_cast<float> (value);
+}
+
+std::int64_t readLeadingInt64 (std::string_view text) noexcept
+{
+    const auto number = readLeadingInteger (text);
+    constexpr auto largest = static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max());
+
+    if (! number.negative)
+        return static_cast<std::int64_t> (std::min (number.magnitude, largest));
+
+    // -(2^63) has no positive counterpart, so the minimum is returned directly.
+    if (number.magnitude > largest)
+        return std::numeric_limits<std::int64_t>::min();
+
+    return -static_cast<std::int64_t> (number.magnitude);
+}
+
+std::uint64_t readLeadingUInt64 (std::string_view text) noexcept
+{
+    const auto number = readLeadingInteger (text);
+    return number.negative ? 0 : number.magnitude;
 }
 
 } // namespace rimo

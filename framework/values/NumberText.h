@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rimo
 {
@@ -36,5 +37,15 @@ double parseDouble (const std::string& text);
 /** parseDouble rounded to float; a finite value beyond the float range throws
     std::out_of_range instead of being converted. */
 float parseFloat (const std::string& text);
+
+/** The leading decimal integer of text by the C library's atol rules: leading
+    white space, an optional sign, then digits up to the first other character; no
+    digits read as 0. A number beyond the 64-bit range clamps to it instead of
+    overflowing. Does not allocate. */
+std::int64_t readLeadingInt64 (std::string_view text) noexcept;
+
+/** readLeadingInt64's number clamped to the unsigned 64-bit range: a negative
+    number reads as 0. Does not allocate. */
+std::uint64_t readLeadingUInt64 (std::string_view text) noexcept;
 
 } // namespace rimo

@@ -202,32 +202,7 @@ namespace
 
     //==========================================================================
     // Reading.
-    bool isCSpace (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
-
-    /** The leading decimal integer: white space and a sign allowed, reading stops at
-        the first other character, no digits read as 0, saturating at the 64-bit
-        range. */
-    std::int64_t readInteger (std::string_view text) noexcept
-    {
-        std::size_t i = 0;
-        while (i < text.size() && isCSpace (text[i]))
-            ++i;
-
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-            ++i;
-
-        std::int64_t value = 0;
-        for (; i < text.size() && isDigit (text[i]); ++i)
-        {
-            const std::int64_t digit = text[i] - '0';
-            value = negative ? saturatingSubtract (saturatingMultiply (value, 10), digit)
-                             : saturatingAdd (saturatingMultiply (value, 10), digit);
-        }
-
-        return value;
-    }
 
     std::vector<std::string_view> splitAtSeparators (std::string_view text)
     {
@@ -259,7 +234,7 @@ namespace
         if (pieces.size() == widths.size())
         {
             for (std::size_t i = 0; i < pieces.size(); ++i)
-                fields[i] = readInteger (pieces[i]);
+                fields[i] = readLeadingInt64 (pieces[i]);
 
             return fields;
         }
@@ -273,7 +248,7 @@ namespace
         for (std::size_t i = widths.size(); i-- > 0;)
         {
             const auto width = widths[i] > 1 ? std::min (static_cast<std::size_t> (widths[i]), left.size()) : left.size();
-            fields[i] = readInteger (left.substr (left.size() - width));
+            fields[i] = readLeadingInt64 (left.substr (left.size() - width));
             left.remove_suffix (width);
         }
 
@@ -335,7 +310,7 @@ namespace
             if (c != ' ' && c != ':' && c != ';')
                 kept += c;
 
-        return readInteger (kept);
+        return readLeadingInt64 (kept);
     }
 } // namespace
 
