@@ -131,7 +131,7 @@ void BaseAnalyzer::timerCallback()
     bool showsSomething = true;
 
     for (const auto& hop : hops)
-        showsSomething = analyse (hop, position);
+        showsSomething = analyse (hop, analysisPosition);
 
     {
         const Lock hold (lock);

@@ -152,7 +152,7 @@ private:
 
     PropertyContainer settings;
     std::vector<std::pair<std::string, std::int32_t>> persistentKeys;
-    std::int64_t position = 0;
+    std::int64_t analysisPosition = 0;
     TempoInfo tempoInfo;
     mutable std::recursive_mutex lock;
     bool idle = true;

@@ -46,8 +46,10 @@ LevelMeter::LevelMeter()
 {
     setName (juce::translate ("Level Meter"));
     addSettings();
+    addAndMakeVisible (axis);
     setMeterScale (digitalFullScale, -100.0f, -100.0f);
     updateLayout();
+    readColours();
 }
 
 LevelMeter::~LevelMeter() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SampleRateConversion.h"
+#include "editor/Axis.h"
 #include "editor/BaseAnalyzer.h"
 
 #include <cstdint>
@@ -143,7 +144,22 @@ public:
     const std::vector<juce::Rectangle<int>>& getTextBounds() const noexcept  { return textBounds; }
     juce::Rectangle<int> getReadoutBounds() const noexcept                   { return readoutBounds; }
 
+    /** What a channel's value text shows: its held peak in scale units with two
+        decimals, "-inf" below -192. Message thread; allocates. */
+    juce::String getValueText (std::size_t channel) const;
+
+    /** What the overall readout shows: the overall peak in dB FS, after "Peak: "
+        or "True peak: " when the readout is wider than 96 px. Message thread;
+        allocates. */
+    juce::String getReadoutText() const;
+
+    /** The meter's scale; hidden when compact. Message thread. */
+    const Axis& getAxis() const noexcept { return axis; }
+
+    void paint (juce::Graphics& g) override;
     void resized() override;
+    void colourChanged() override;
+    void lookAndFeelChanged() override;
 
 private:
     void addSettings();
@@ -156,6 +172,10 @@ private:
     void rebuildAxisTicks();
     bool isVertical() const noexcept;
     void updateLayout();
+    void readColours();
+    void paintBar (juce::Graphics& g, std::size_t channel) const;
+    void paintValueText (juce::Graphics& g, std::size_t channel) const;
+    void paintReadout (juce::Graphics& g) const;
 
     float dropRateDbPerSecond = 48.0f;
     float lowLevelScale = 0.25f;
@@ -182,6 +202,12 @@ private:
     std::vector<juce::Rectangle<int>> clipBounds;
     std::vector<juce::Rectangle<int>> textBounds;
     juce::Rectangle<int> readoutBounds;
+    Axis axis;
+    juce::Colour backgroundColour;
+    juce::Colour trackColour;
+    juce::Colour middleColour;
+    juce::Colour highColour;
+    juce::Colour lowColour;
 };
 
 } // namespace rimo::editor

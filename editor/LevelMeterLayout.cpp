@@ -1,6 +1,8 @@
 // LevelMeter: where the bars, clip indicators, texts, readout and axis go.
 #include "editor/LevelMeter.h"
 
+#include "framework/values/NumericFunctions.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -22,6 +24,10 @@ namespace
     constexpr Spacing verticalSpacing { 30, 12, 8, 18, 8, 4 };
     constexpr Spacing horizontalSpacing { 18, 12, 8, 36, 8, 4 };
     constexpr int readoutHeight = 18;
+
+    // Scale marks offered to the axis, in scale units.
+    constexpr int tickCandidates[] = { -100, -90, -80, -70, -60, -50, -40, -30, -20, -18, -16, -14, -12, -10,
+                                       -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 };
 
     // Bars too thin to show two pixels get one.
     int atLeastOnePixel (int size) noexcept
@@ -64,6 +70,19 @@ void LevelMeter::updateLayout()
     const int numChannels = getFormat().getNumChannels();
     const int e = spacing.inset;
     const int t = spacing.textSpace;
+    axis.setVisible (! compact);
+    axis.setMargin (margin + 1);
+
+    if (verticalBars)
+    {
+        axis.setBounds (margin, e, axisWidth, height - 2 * e - t);
+        axis.setOrientation (Axis::left);
+    }
+    else
+    {
+        axis.setBounds (t, height - margin - axisWidth - e, width - t - e, axisWidth);
+        axis.setOrientation (Axis::bottom);
+    }
 
     for (int i = 0; i < numChannels; ++i)
     {
@@ -91,6 +110,24 @@ void LevelMeter::updateLayout()
     }
 }
 
-void LevelMeter::rebuildAxisTicks() {}
+void LevelMeter::rebuildAxisTicks()
+{
+    std::vector<Axis::Tick> ticks;
+
+    for (const int candidate : tickCandidates)
+    {
+        // Below the floor a level sits at the floor too; its label would name the floor wrongly.
+        if (static_cast<float> (candidate) < floorLevel)
+            continue;
+
+        const float position = levelToPosition (decibelsToGain (static_cast<float> (candidate) - topLevel));
+
+        if (position <= 1.0f)
+            ticks.emplace_back (juce::String (candidate), position);
+    }
+
+    axis.setRange (floorLevel, topLevel);
+    axis.setCustomTicks (ticks);
+}
 
 } // namespace rimo::editor

@@ -1,5 +1,8 @@
 #include "editor/BaseAnalyzer.h"
 
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/SignalFormats.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,14 +12,7 @@ namespace rimo::editor
 namespace
 {
     using audio::Signal;
-
-    audio::SignalFormat makeFormat (int numChannels, double sampleRate)
-    {
-        audio::SignalFormat format;
-        format.setLayout (numChannels);
-        format.sampleRate = sampleRate;
-        return format;
-    }
+    using test::makeFormat;
 
     Signal<float> loudBlock (int numSamples)
     {
@@ -45,7 +41,7 @@ namespace
         std::function<void()> duringAnalysis;
     };
 
-    class BaseAnalyzerTest : public testing::Test
+    class BaseAnalyzerTest : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -151,18 +147,18 @@ TEST_F (BaseAnalyzerTest, StaysActiveWhenLoudAudioArrivesDuringAnAnalysisOfSilen
 
 TEST_F (BaseAnalyzerTest, AnOverflowEmptiesTheQueueAndTheTimerReportsItOnce)
 {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     analyzer.write (loudBlock (48001));
     analyzer.write (loudBlock (100));
-    const auto writtenOnTheAudioThread = testing::internal::GetCapturedStderr();
+    const auto writtenOnTheAudioThread = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (writtenOnTheAudioThread, "");
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 100);
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     analyzer.timerCallback();
     analyzer.timerCallback();
-    EXPECT_EQ (testing::internal::GetCapturedStderr(), std::string (BaseAnalyzer::overflowMessage) + "\n");
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), std::string (BaseAnalyzer::overflowMessage) + "\n");
 }
 
 TEST_F (BaseAnalyzerTest, OneSecondQueuedIsNoOverflow)
@@ -175,13 +171,13 @@ TEST_F (BaseAnalyzerTest, OneSecondQueuedIsNoOverflow)
 TEST (BaseAnalyzer, DropsBlocksUntilPreparedWithoutReportingOverflows)
 {
     CountingAnalyzer analyzer;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
 
     for (int i = 0; i < 4; ++i)
         analyzer.write (loudBlock (48000));
 
     analyzer.timerCallback();
-    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
     EXPECT_EQ (analyzer.numAnalyses, 0);
 }
@@ -201,10 +197,7 @@ TEST_F (BaseAnalyzerTest, ResetAndPrepareEmptyTheQueueAndLeaveIdle)
 TEST_F (BaseAnalyzerTest, ADoubleClickResets)
 {
     makeIdle();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::MouseEvent click (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &analyzer, &analyzer,
-                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
-    analyzer.mouseDoubleClick (click);
+    analyzer.mouseDoubleClick (testing::mouseEvent (analyzer, { 5, 5 }, { 5, 5 }, {}, 2));
 
     EXPECT_FALSE (analyzer.isIdle());
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);

@@ -1,6 +1,9 @@
 #include "editor/LevelMeter.h"
 
 #include "dsp/Limiter.h"
+#include "framework/values/NumericFunctions.h"
+#include "tests/support/SignalFormats.h"
+#include "tests/support/Sine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +17,16 @@ namespace rimo::editor
 namespace
 {
     using audio::Signal;
+    using test::makeFormat;
 
-    constexpr double twoPi = 6.283185307179586476925286766559;
+    constexpr double twoPi = 2.0 * test::pi;
     constexpr double sampleRate = 48000.0;
     constexpr int hop = 960;
 
-    audio::SignalFormat makeFormat (int numChannels, double rate)
+    /** A stereo sine of frequency in Hz at 48 kHz. */
+    Signal<float> sine (int numSamples, float amplitude, double frequency, double phase = 0.0)
     {
-        audio::SignalFormat format;
-        format.setLayout (numChannels);
-        format.sampleRate = rate;
-        return format;
-    }
-
-    /** amplitude cos (2 pi frequency i / rate + phase) in every channel. */
-    Signal<float> sine (int numSamples, float amplitude, double frequency, double phase = 0.0, int numChannels = 2)
-    {
-        Signal<float> signal (numChannels, numSamples);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                signal.getWritePointer (c)[i] = static_cast<float> (amplitude * std::cos (twoPi * frequency * i / sampleRate + phase));
-
-        return signal;
+        return test::sine (2, numSamples, frequency / sampleRate, amplitude, phase);
     }
 
     Signal<float> constant (int numSamples, float value)
@@ -46,11 +36,11 @@ namespace
 
     float decibels (float level)
     {
-        return 20.0f * std::log10 (level);
+        return gainToDecibels (level);
     }
 
     /** A stereo meter at 48 kHz measuring sample peak, given one hop at a time. */
-    class LevelMeterTest : public testing::Test
+    class LevelMeterTest : public ::testing::Test
     {
     protected:
         void SetUp() override
