@@ -260,9 +260,7 @@ void FirFilter::setBlockSize (int numSamples)
         return;
 
     lastBlockSize = numSamples;
-    // A block that is not a power of two gets the next larger head: one transform
-    // pair per block instead of the direct path and the small segments.
-    const int newHeadSize = numSamples >= firstSegmentSize ? nextPowerOfTwo (numSamples) : -1;
+    const int newHeadSize = headSizeFor (numSamples);
 
     if (newHeadSize == headSize)
         return;
@@ -277,6 +275,21 @@ void FirFilter::setBlockSize (int numSamples)
 
     headSize = newHeadSize;
     updateActivity();
+}
+
+// A block that is not a power of two gets the next larger head: one transform
+// pair per block instead of the direct path and the small segments. A head serves
+// every block up to its size, so one that still fits a block at least a quarter
+// of it stays, and block sizes that vary from block to block rebuild nothing.
+int FirFilter::headSizeFor (int numSamples) const noexcept
+{
+    if (numSamples < firstSegmentSize)
+        return -1;
+
+    if (headSize >= numSamples && numSamples > headSize / 4)
+        return headSize;
+
+    return nextPowerOfTwo (numSamples);
 }
 
 // The head covers taps [0, headSize); every segment from there on stays active.

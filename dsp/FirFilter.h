@@ -14,7 +14,8 @@ namespace rimo::audio
 
     The first taps run through a time-domain direct path for blocks of fewer than
     128 samples, and otherwise through a "head" FFT segment as long as the block
-    rounded up to a power of two. The remaining taps run through FFT segments (Partition) whose sizes double
+    rounded up to a power of two (kept while later blocks fit it and fill more than
+    a quarter of it). The remaining taps run through FFT segments (Partition) whose sizes double
     from 128, computed by overlap-save ahead of time as far as the input allows and
     queued, so the cost per sample grows about logarithmically with the response.
 
@@ -82,6 +83,7 @@ private:
     void computePartitionSizes (int taps);
     void rebuildPartitions();
     void setBlockSize (int numSamples);
+    int headSizeFor (int numSamples) const noexcept;
     void updateActivity();
     void processDirect (int numSamples, std::vector<Signal<float>>& outputs);
     int wrapIndex (int index) const noexcept;

@@ -217,6 +217,27 @@ TEST (FirFilter, SegmentLayoutFollowsResponseLengthAndBlockSize)
     }
 }
 
+// Hosts vary the block size; a head that still fits the block is kept, so the
+// head is rebuilt only when a block outgrows it or uses a quarter of it or less.
+TEST (FirFilter, HeadStaysWhileBlocksFitIt)
+{
+    const struct
+    {
+        int blockSize;
+        int headSize;
+    } steps[] {
+        { 1920, 2048 }, { 1000, 2048 }, { 513, 2048 }, { 512, 512 }, { 300, 512 }, { 129, 512 },
+        { 128, 128 }, { 600, 1024 }, { 100, -1 }, { 480, 512 },
+    };
+
+    const auto filter = makeFirFilter (randomSignal (1, 1440, 1));
+    for (const auto& step : steps)
+    {
+        filter->process (randomSignal (1, step.blockSize, 2));
+        EXPECT_EQ (filter->getHeadSize(), step.headSize) << "after a block of " << step.blockSize;
+    }
+}
+
 // A primed filter must continue from the primed level at once; on a filter that
 // has run, stale computed output must not play out first.
 TEST (FirFilter, PrimedLevelHoldsFromTheFirstSample)
