@@ -16,6 +16,8 @@ BaseAnalyzer::BaseAnalyzer()
 
 BaseAnalyzer::~BaseAnalyzer()
 {
+    // The dialog edits our settings container, which goes with us.
+    delete settingsDialog.getComponent();
     stopTimer();
     settings.removeListener (this);
 }
@@ -106,6 +108,29 @@ std::vector<std::shared_ptr<BasePropertyRepresentation>> BaseAnalyzer::getProper
 }
 
 void BaseAnalyzer::applySettings() {}
+
+void BaseAnalyzer::showSettings()
+{
+    const juce::Component::SafePointer<BaseAnalyzer> target (this);
+    settingsDialog = gui::PropertyEditor::showDialog (juce::translate ("Analyzer Settings"), &settings, this,
+                                                      getPropertyRepresentations(), this,
+                                                      [target] (int result)
+                                                      {
+                                                          if (target != nullptr)
+                                                              target->settingsDialogClosed (result);
+                                                      });
+}
+
+void BaseAnalyzer::settingsDialogClosed (int result)
+{
+    if (result == gui::PropertyEditor::applied)
+        applySettings();
+}
+
+void BaseAnalyzer::settingsApplied (gui::PropertyPageComponent*, PropertyContainer*)
+{
+    applySettings();
+}
 
 bool BaseAnalyzer::isIdle() const
 {

@@ -6,6 +6,8 @@
 #include "framework/signals/SignalFifo.h"
 #include "framework/signals/SignalFormat.h"
 #include "framework/values/PropertyContainer.h"
+#include "gui/PropertyEditor.h"
+#include "gui/PropertyPageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +37,8 @@ namespace rimo::editor
 class BaseAnalyzer : public audio::BaseAudioWriter,
                      public PropertyContainer::Listener,
                      public juce::Component,
-                     public juce::Timer
+                     public juce::Timer,
+                     public gui::PropertyPageComponent::Listener
 {
 public:
     /** The tempo record setTempoInfo stores; no analyser here reads it. */
@@ -102,6 +105,21 @@ public:
         thread. */
     virtual void applySettings();
 
+    /** Opens the settings in a dialog ("Analyzer Settings") with a row per
+        property representation; closing it with OK applies them. The dialog closes
+        with the analyser. Message thread; allocates. */
+    void showSettings();
+
+    /** What closing the settings dialog does: with PropertyEditor::applied, apply
+        the settings; otherwise nothing. Message thread. */
+    void settingsDialogClosed (int result);
+
+    /** The dialog's Apply: applies the settings. */
+    void settingsApplied (gui::PropertyPageComponent* page, PropertyContainer* container) override;
+
+    /** The open settings dialog, or null. Message thread. */
+    gui::PropertyEditor* getSettingsDialog() const noexcept { return settingsDialog.getComponent(); }
+
     /** The analyser's settings; the analyser listens to it. Message thread. */
     PropertyContainer& getSettings() noexcept             { return settings; }
     const PropertyContainer& getSettings() const noexcept { return settings; }
@@ -166,6 +184,7 @@ private:
     int blockSize = 0;
     int hopSize = 0;
     std::atomic<int> pendingOverflows { 0 };
+    juce::Component::SafePointer<gui::PropertyEditor> settingsDialog;
 };
 
 } // namespace rimo::editor

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace rimo::editor
 {
@@ -35,6 +36,12 @@ namespace
             return verdict;
         }
 
+        void applySettings() override
+        {
+            ++numApplies;
+        }
+
+        int numApplies = 0;
         int numAnalyses = 0;
         int lastHopSize = 0;
         bool verdict = true;
@@ -201,6 +208,44 @@ TEST_F (BaseAnalyzerTest, ADoubleClickResets)
 
     EXPECT_FALSE (analyzer.isIdle());
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
+}
+
+TEST (BaseAnalyzer, OnlyOkAndApplyTakeTheSettingsIntoEffect)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (BaseAnalyzer&)> action;
+        int applies;
+    };
+
+    const Case cases[] = {
+        { "OK", [] (BaseAnalyzer& a) { a.settingsDialogClosed (gui::PropertyEditor::applied); }, 1 },
+        { "Cancel", [] (BaseAnalyzer& a) { a.settingsDialogClosed (gui::PropertyEditor::cancelled); }, 0 },
+        { "deleted", [] (BaseAnalyzer& a) { a.settingsDialogClosed (gui::PropertyEditor::dismissedByDeletion); }, 0 },
+        { "Apply", [] (BaseAnalyzer& a) { a.settingsApplied (nullptr, &a.getSettings()); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CountingAnalyzer analyzer;
+        c.action (analyzer);
+        EXPECT_EQ (analyzer.numApplies, c.applies) << c.name;
+    }
+}
+
+TEST (BaseAnalyzer, TheSettingsDialogClosesWithTheAnalyzer)
+{
+    auto analyzer = std::make_unique<CountingAnalyzer>();
+    analyzer->setSize (100, 100);
+    analyzer->showSettings();
+
+    const juce::Component::SafePointer<juce::Component> dialog (analyzer->getSettingsDialog());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isOnDesktop());
+
+    analyzer.reset();
+    EXPECT_EQ (dialog, nullptr);
 }
 
 TEST (BaseAnalyzer, HasNoSettingsOfItsOwn)
