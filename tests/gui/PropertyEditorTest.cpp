@@ -2,7 +2,11 @@
 
 #include "framework/representations/HeaderRepresentation.h"
 #include "framework/representations/MultipleChoiceRepresentation.h"
+#include "framework/representations/TimeCodeRepresentation.h"
+#include "gui/ColourIds.h"
+#include "gui/DarkTheme.h"
 #include "tests/gui/PropertyTestSupport.h"
+#include "tests/gui/ThemeTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -349,20 +353,25 @@ TEST (PropertyEditor, DialogWithoutRepresentationsShowsOneHeaderRow)
 
 TEST (PropertyEditor, DialogEndsWithTheResultOfHowItClosed)
 {
-    struct Case { const char* name; std::function<void (PropertyEditor&)> close; int result; int stored; };
+    using Close = std::function<void (PropertyEditor&)>;
+    const Close ok = [] (PropertyEditor& d) { d.buttonClicked (&d.getOkButton()); };
+    const Close escape = [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &d); };
+
+    struct Case { const char* name; Close close; bool withRow; int result; int stored; };
     const std::vector<Case> cases {
-        { "OK", [] (PropertyEditor& d) { d.buttonClicked (&d.getOkButton()); }, PropertyEditor::applied, 7 },
-        { "Return", [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &d); }, PropertyEditor::applied, 7 },
-        { "Cancel", [] (PropertyEditor& d) { d.buttonClicked (&d.getCancelButton()); }, PropertyEditor::cancelled, 5 },
-        { "Escape", [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &d); }, PropertyEditor::cancelled, 5 },
-        { "the close button", [] (PropertyEditor& d) { d.userTriedToCloseWindow(); }, PropertyEditor::cancelled, 5 },
+        { "OK", ok, true, PropertyEditor::applied, 7 },
+        { "Return", [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &d); }, true, PropertyEditor::applied, 7 },
+        { "Cancel", [] (PropertyEditor& d) { d.buttonClicked (&d.getCancelButton()); }, true, PropertyEditor::cancelled, 5 },
+        { "Escape", escape, true, PropertyEditor::cancelled, 5 },
+        { "the close button", [] (PropertyEditor& d) { d.userTriedToCloseWindow(); }, true, PropertyEditor::cancelled, 5 },
+        { "Escape with nothing to edit", escape, false, PropertyEditor::cancelled, 5 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         DialogFixture fixture;
-        const auto dialog = fixture.show ({ textRow (1, "Amount") });
+        const auto dialog = fixture.show (c.withRow ? PropertyEditor::Representations { textRow (1, "Amount") } : PropertyEditor::Representations {});
 
         ASSERT_NE (dialog.getComponent(), nullptr);
         EXPECT_TRUE (dialog->isOnDesktop());
@@ -394,6 +403,105 @@ TEST (PropertyEditor, DeletingAnOpenDialogEndsIt)
 
     ASSERT_TRUE (fixture.waitForResult());
     EXPECT_EQ (*fixture.result, PropertyEditor::dismissedByDeletion);
+}
+
+//==============================================================================
+namespace
+{
+    /** A page with a row of every kind, drawn by the dark theme. */
+    struct RenderedPage
+    {
+        RenderedPage()
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+            container.setProperty (1, Variant (-0.3), false);
+            container.setProperty (2, Variant (std::int32_t { 2 }), false);
+            container.setProperty (3, Variant (std::string ("Brink")), false);
+            container.setProperty (4, Variant (true), false);
+            container.setProperty (5, Variant (std::int64_t { 175752000 }), false);
+            container.setProperty (6, Variant (juce::String ("Main")), false);
+
+            auto product = textRow (3, "Product");
+            product->readOnly = true;
+            using Choices = std::vector<std::pair<std::string, bool>>;
+
+            editor.addListener (&listener);
+            editor.setRepresentations ({
+                std::make_shared<HeaderRepresentation> ("Limiter"),
+                textRow (1, "Ceiling (dB)"),
+                textRow (2, "Oversampling", { "1", "2", "4" }),
+                product,
+                std::make_shared<MultipleChoiceRepresentation<bool>> (4, "Auto release", Choices { { "Off", false }, { "On", true } }),
+                std::make_shared<HeaderRepresentation> ("Display"),
+                std::make_shared<TimeCodeRepresentation> (5, "Start", 48000.0),
+                textRow (6, "Name"),
+            });
+        }
+
+        ~RenderedPage()
+        {
+            editor.removeListener (&listener);
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+
+        juce::Rectangle<int> rowBounds (std::size_t row, bool component) const
+        {
+            const auto& element = editor.getElements()[row];
+            return boundsOf (component ? element->getComponent() : element->getLabel());
+        }
+
+        testing::ScopedTypefaceFolder typefaces;
+        DarkTheme theme { localization::Language::English };
+        PropertyContainer container;
+        PropertyEditor editor { "Settings", &container, PropertyEditor::modal };
+        RecordingPageListener listener;
+    };
+
+    bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+    {
+        return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+    }
+
+    int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += test (image.getPixelAt (x, y)) ? 1 : 0;
+
+        return count;
+    }
+} // namespace
+
+TEST (PropertyEditor, RendersEveryKindOfRowThroughTheTheme)
+{
+    RenderedPage page;
+    const auto image = page.editor.createComponentSnapshot (page.editor.getLocalBounds());
+    testing::saveForViewing (image, "PropertyEditor");
+
+    const auto background = juce::Colour (0xff454954);
+    EXPECT_TRUE (isNear (image.getPixelAt (8, 8), background.withMultipliedBrightness (0.75f)));
+
+    // Header titles contrast fully with the background: white on the dark theme.
+    const auto header = page.rowBounds (0, false);
+    EXPECT_GT (countPixels (image, header, [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20);
+
+    // Text fields, drop-downs and the read-only field are filled with their own colour
+    // right of their text.
+    for (const std::size_t row : { 1u, 2u, 3u, 4u, 6u, 7u })
+    {
+        const auto field = page.rowBounds (row, true);
+        const bool isDropDown = row == 2 || row == 4;
+        const auto fill = page.theme.findColour (isDropDown ? int { juce::ComboBox::backgroundColourId } : int { juce::TextEditor::backgroundColourId });
+        EXPECT_TRUE (isNear (image.getPixelAt (field.getCentreX() + 60, field.getCentreY()), fill)) << "row " << row;
+        EXPECT_GT (countPixels (image, page.rowBounds (row, false), [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20) << "label " << row;
+    }
+
+    for (auto* button : { &page.editor.getOkButton(), &page.editor.getCancelButton(), &page.editor.getApplyButton() })
+        EXPECT_FALSE (isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
+                              background.withMultipliedBrightness (0.5f), 12)) << button->getButtonText();
 }
 
 } // namespace rimo::gui
