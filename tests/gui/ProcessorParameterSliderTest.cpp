@@ -1,0 +1,252 @@
+#include "gui/ProcessorParameterSlider.h"
+
+#include "tests/framework/TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using rimo::audio::fixtures::RecordingListener;
+using rimo::audio::fixtures::TestProcessor;
+using rimo::gui::ProcessorParameterSlider;
+
+namespace
+{
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+    const juce::Time start (1'000'000);
+
+    juce::Time at (int milliseconds)
+    {
+        return start + juce::RelativeTime::milliseconds (milliseconds);
+    }
+}
+
+/** A vertical slider, 40 x 200, on the Gain parameter (-24 .. 24 dB, 1 decimal),
+    whose notifications the processor's listener records. */
+class ProcessorParameterSliderTest : public ::testing::Test
+{
+protected:
+    ProcessorParameterSliderTest()
+    {
+        processor.addListener (&listener);
+        slider->setSliderStyle (juce::Slider::LinearVertical);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider->setBounds (0, 0, 40, 200);
+        slider->attachToParameter (&processor, TestProcessor::gainIndex);
+    }
+
+    ~ProcessorParameterSliderTest() override
+    {
+        slider.reset();
+        processor.removeListener (&listener);
+    }
+
+    juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys modifiers, juce::Time time, int clicks = 1) const
+    {
+        return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 slider.get(), slider.get(), time, pressPosition, start, clicks, position != pressPosition };
+    }
+
+    /** Presses at the slider's centre at the start time. */
+    void press (juce::ModifierKeys modifiers)
+    {
+        slider->mouseDown (event (pressPosition, modifiers, start));
+    }
+
+    /** Drags dy pixels from the press position (negative is up). */
+    void drag (float dy, juce::ModifierKeys modifiers, int milliseconds)
+    {
+        slider->mouseDrag (event (pressPosition.translated (0.0f, dy), modifiers, at (milliseconds)));
+    }
+
+    void release (int milliseconds)
+    {
+        slider->mouseUp (event (pressPosition, {}, at (milliseconds)));
+    }
+
+    void wheel (float deltaY, juce::ModifierKeys modifiers, int milliseconds, bool inertial = false)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        details.isInertial = inertial;
+        slider->mouseWheelMove (event (pressPosition, modifiers.withoutMouseButtons(), at (milliseconds)), details);
+    }
+
+    float gain() const { return processor.getParameterValue (TestProcessor::gainIndex); }
+
+    /** The lines of the log whose first word is kind. */
+    std::vector<std::string> linesOf (const std::string& kind) const
+    {
+        std::vector<std::string> lines;
+
+        for (const auto& line : listener.events)
+            if (line.rfind (kind + " ", 0) == 0)
+                lines.push_back (line);
+
+        return lines;
+    }
+
+    TestProcessor processor;
+    RecordingListener listener;
+    std::unique_ptr<ProcessorParameterSlider> slider = std::make_unique<ProcessorParameterSlider> ("Gain");
+    const juce::Point<float> pressPosition { 20.0f, 100.0f };
+};
+
+TEST_F (ProcessorParameterSliderTest, TakesRangeStepAndDefaultFromTheParameter)
+{
+    EXPECT_DOUBLE_EQ (slider->getMinimum(), -24.0);
+    EXPECT_DOUBLE_EQ (slider->getMaximum(), 24.0);
+    EXPECT_DOUBLE_EQ (slider->getStep(), 0.1);
+    EXPECT_DOUBLE_EQ (slider->getDoubleClickReturnValue(), 0.0);
+    EXPECT_TRUE (listener.events.empty());
+}
+
+TEST_F (ProcessorParameterSliderTest, OneDragIsOneGesture)
+{
+    press (left);
+    drag (-20.0f, left, 20);
+    drag (-40.0f, left, 40);
+    release (60);
+
+    ASSERT_GE (listener.events.size(), 3u);
+    EXPECT_EQ (listener.events.front(), "begin 0");
+    EXPECT_EQ (listener.events.back(), "end 0");
+    EXPECT_EQ (linesOf ("begin").size(), 1u);
+    EXPECT_EQ (linesOf ("end").size(), 1u);
+    EXPECT_GE (linesOf ("changed").size(), 1u);
+    EXPECT_GT (gain(), 0.0f);
+    EXPECT_FALSE (processor.getParameter (TestProcessor::gainIndex)->inGesture);
+}
+
+TEST_F (ProcessorParameterSliderTest, FineDragsMoveAQuarterStepPerPixelAndKeepWhatTheStepHides)
+{
+    struct Case
+    {
+        const char* name;
+        float pixelsPerEvent;
+        int events;
+        float expectedGain;
+    };
+
+    const Case cases[] = {
+        { "eight pixels at once", 8.0f, 1, 0.2f },
+        { "one pixel at a time", 1.0f, 8, 0.2f },
+        { "one pixel down at a time", -1.0f, 7, -0.2f },
+        { "three pixels at a time", 3.0f, 4, 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.setParameterValue (TestProcessor::gainIndex, 0.0f, nullptr, false);
+        slider->updateFromParameter();
+
+        press (ctrl);
+
+        for (int i = 1; i <= c.events; ++i)
+            drag (-c.pixelsPerEvent * static_cast<float> (i), ctrl, 60 * i);
+
+        release (60 * c.events + 10);
+        EXPECT_NEAR (gain(), c.expectedGain, 1e-4f);
+    }
+}
+
+TEST_F (ProcessorParameterSliderTest, FineDragEventsTooCloseAreDroppedButTheirMovementCounts)
+{
+    press (ctrl);
+    drag (-4.0f, ctrl, 60);
+    EXPECT_NEAR (gain(), 0.1f, 1e-4f);
+
+    drag (-8.0f, ctrl, 90);
+    EXPECT_NEAR (gain(), 0.1f, 1e-4f);
+
+    drag (-12.0f, ctrl, 150);
+    EXPECT_NEAR (gain(), 0.3f, 1e-4f);
+
+    release (160);
+    EXPECT_EQ (linesOf ("begin").size(), 1u);
+    EXPECT_EQ (linesOf ("end").size(), 1u);
+}
+
+TEST_F (ProcessorParameterSliderTest, FineWheelNotchIsOneStepInAGestureOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        float deltaY;
+        float expectedGain;
+    };
+
+    const Case cases[] = { { "up", 0.5f, 0.1f }, { "zero counts as up", 0.0f, 0.2f }, { "down", -0.5f, 0.1f } };
+
+    for (std::size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].name);
+        listener.events.clear();
+        wheel (cases[i].deltaY, ctrl, 100 * static_cast<int> (i + 1));
+
+        EXPECT_NEAR (gain(), cases[i].expectedGain, 1e-4f);
+        ASSERT_EQ (listener.events.size(), 3u);
+        EXPECT_EQ (listener.events[0], "begin 0");
+        EXPECT_EQ (listener.events[2], "end 0");
+    }
+}
+
+TEST_F (ProcessorParameterSliderTest, FineWheelStepsWithin50MsAndItsMomentumAreDropped)
+{
+    wheel (1.0f, ctrl, 100);
+    wheel (1.0f, ctrl, 130);
+    EXPECT_NEAR (gain(), 0.1f, 1e-4f);
+
+    // The momentum that follows a fine scroll, without Ctrl, makes no coarse step.
+    wheel (1.0f, {}, 200, true);
+    EXPECT_NEAR (gain(), 0.1f, 1e-4f);
+
+    // A fresh coarse notch moves again, as the framework's wheel does.
+    wheel (1.0f, {}, 300);
+    EXPECT_GT (gain(), 1.0f);
+}
+
+TEST_F (ProcessorParameterSliderTest, DoubleClickAndAltClickSetTheDefault)
+{
+    for (const auto* way : { "double-click", "Alt-click" })
+    {
+        SCOPED_TRACE (way);
+        processor.setParameterValue (TestProcessor::gainIndex, 6.0f, nullptr, false);
+        slider->updateFromParameter();
+        listener.events.clear();
+
+        if (std::string (way) == "double-click")
+            slider->mouseDoubleClick (event (pressPosition, left, start, 2));
+        else
+            press (alt);
+
+        EXPECT_FLOAT_EQ (gain(), 0.0f);
+        EXPECT_EQ (linesOf ("begin").size(), 1u);
+        EXPECT_EQ (linesOf ("end").size(), 1u);
+        release (10);
+    }
+}
+
+TEST_F (ProcessorParameterSliderTest, UpdateFromParameterSendsNothing)
+{
+    processor.setParameterValue (TestProcessor::gainIndex, 3.0f, nullptr, false);
+    slider->updateFromParameter();
+
+    EXPECT_DOUBLE_EQ (slider->getValue(), 3.0);
+    EXPECT_TRUE (listener.events.empty());
+}
+
+TEST_F (ProcessorParameterSliderTest, DestroyingTheSliderEndsAnOpenGesture)
+{
+    press (left);
+    drag (-20.0f, left, 20);
+    slider.reset();
+
+    EXPECT_EQ (listener.events.back(), "end 0");
+    EXPECT_FALSE (processor.getParameter (TestProcessor::gainIndex)->inGesture);
+}
