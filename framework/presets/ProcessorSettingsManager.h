@@ -177,6 +177,10 @@ public:
         or from memory gives false. Allocates. */
     bool applyPresetXml (const juce::XmlElement& preset);
 
+    /** Whether applyPresetXml would accept preset, checked the same way, without
+        changing anything. Allocates. */
+    bool isAcceptedPresetXml (const juce::XmlElement& preset) const;
+
     /** Replaces a BaseCustomData processor's items by those of a "CustomData"
         element (a missing "binaryData" is an empty item); false for another
         processor, for data that does not decode, or when setCustomData refuses. */

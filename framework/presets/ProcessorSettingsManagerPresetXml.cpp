@@ -179,6 +179,20 @@ bool ProcessorSettingsManager::applyPresetXml (const juce::XmlElement& preset)
     }
 }
 
+bool ProcessorSettingsManager::isAcceptedPresetXml (const juce::XmlElement& preset) const
+{
+    try
+    {
+        const auto* parameterSettings = findChild (preset, "ParameterSettings");
+        std::vector<audio::CustomDataItem> items;
+        return processor != nullptr && parameterSettings != nullptr && checkPreset (*parameterSettings, findChild (preset, "CustomData"), items);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 bool ProcessorSettingsManager::checkPreset (const juce::XmlElement& parameterSettings, const juce::XmlElement* customDataXml,
                                             std::vector<audio::CustomDataItem>& items) const
 {
