@@ -1,6 +1,9 @@
 #include "gui/ProcessorParameterSlider.h"
 
+#include "gui/DarkTheme.h"
+
 #include "tests/framework/TestProcessors.h"
+#include "tests/gui/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +252,45 @@ TEST_F (ProcessorParameterSliderTest, DestroyingTheSliderEndsAnOpenGesture)
 
     EXPECT_EQ (listener.events.back(), "end 0");
     EXPECT_FALSE (processor.getParameter (TestProcessor::gainIndex)->inGesture);
+}
+
+TEST_F (ProcessorParameterSliderTest, RendersARowOfSlidersWithTheThumbAtTheValue)
+{
+    rimo::gui::DarkTheme theme (rimo::localization::Language::English);
+    juce::Component row;
+    row.setLookAndFeel (&theme);
+    row.setSize (360, 120);
+
+    ProcessorParameterSlider rotary ("Gain");
+    ProcessorParameterSlider vertical ("Gain");
+    ProcessorParameterSlider horizontal ("Mode");
+    rotary.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    vertical.setSliderStyle (juce::Slider::LinearVertical);
+    horizontal.setSliderStyle (juce::Slider::LinearHorizontal);
+    processor.setParameterValue (TestProcessor::gainIndex, 12.0f, nullptr, false);
+    processor.setParameterValue (TestProcessor::modeIndex, 4.0f, nullptr, false);
+
+    const std::pair<ProcessorParameterSlider*, juce::Rectangle<int>> placed[] = {
+        { &rotary, { 0, 0, 100, 120 } }, { &vertical, { 110, 0, 60, 120 } }, { &horizontal, { 180, 40, 180, 40 } }
+    };
+
+    for (const auto& [control, bounds] : placed)
+    {
+        control->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
+        control->attachToParameter (&processor, control->getName() == "Gain" ? TestProcessor::gainIndex : TestProcessor::modeIndex);
+        control->setBounds (bounds);
+        row.addAndMakeVisible (control);
+    }
+
+    const auto image = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
+    rimo::gui::testing::saveForViewing (image, "SliderRow");
+
+    // The horizontal slider's thumb sits at its maximum, not at its minimum.
+    const auto y = horizontal.getY() + (horizontal.getHeight() - 18) / 2;
+    const auto atValue = image.getPixelAt (horizontal.getX() + juce::roundToInt (horizontal.getPositionOfValue (4.0)), y);
+    const auto atMinimum = image.getPixelAt (horizontal.getX() + juce::roundToInt (horizontal.getPositionOfValue (1.0)), y);
+    EXPECT_NE (atValue, atMinimum);
+    EXPECT_TRUE (listener.events.empty()) << "drawing sends nothing";
+
+    row.setLookAndFeel (nullptr);
 }

@@ -1,0 +1,347 @@
+#include "gui/ProcessorUI.h"
+
+#include "tests/gui/EditorTestSupport.h"
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rimo;
+using rimo::audio::ProcessorUI;
+using rimo::audio::fixtures::TestCustomDataProcessor;
+using rimo::audio::fixtures::TestProcessor;
+using rimo::gui::testing::ManagedTestProcessor;
+using rimo::gui::testing::RecordingEditor;
+
+namespace
+{
+    /** The menu as lines: "header <text>", "separator", "item <id> <text>" with
+        " (disabled)" when disabled, and "menu <text> [<lines>; ...]" for a sub-menu. */
+    std::vector<std::string> describe (const juce::PopupMenu& menu)
+    {
+        std::vector<std::string> lines;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.isSectionHeader)
+                lines.push_back ("header " + item.text.toStdString());
+            else if (item.isSeparator)
+                lines.emplace_back ("separator");
+            else if (item.subMenu != nullptr)
+            {
+                std::string inner;
+
+                for (const auto& line : describe (*item.subMenu))
+                    inner += (inner.empty() ? "" : "; ") + line;
+
+                lines.push_back ("menu " + item.text.toStdString() + " [" + inner + "]");
+            }
+            else
+                lines.push_back ("item " + std::to_string (item.itemID) + " " + item.text.toStdString()
+                                 + (item.isEnabled ? "" : " (disabled)"));
+        }
+
+        return lines;
+    }
+
+    int numModalComponents()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    }
+
+    /** Closes every message box and file chooser, as the user's "Cancel" would. */
+    void dismissDialogs()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        test::runMessageLoop (20);
+    }
+
+    /** Parameter values, custom-data texts and preset name of a processor, to compare. */
+    struct Settings
+    {
+        float gain;
+        float mode;
+        float enabled;
+        std::vector<std::string> items;
+        std::string name;
+
+        bool operator== (const Settings& other) const
+        {
+            return gain == other.gain && mode == other.mode && enabled == other.enabled && items == other.items && name == other.name;
+        }
+    };
+
+    Settings settingsOf (ManagedTestProcessor& processor)
+    {
+        std::vector<std::string> items;
+
+        for (const auto& item : processor.items)
+            items.push_back (item.name + "=" + TestCustomDataProcessor::itemText (item));
+
+        return { processor.getParameterValue (0), processor.getParameterValue (1), processor.getParameterValue (2),
+                 items, processor.getCurrentPresetName().toStdString() };
+    }
+
+    void setValues (ManagedTestProcessor& processor, float gain, float mode, float enabled)
+    {
+        processor.setParameterValue (TestProcessor::gainIndex, gain, nullptr, false);
+        processor.setParameterValue (TestProcessor::modeIndex, mode, nullptr, false);
+        processor.setParameterValue (TestProcessor::enabledIndex, enabled, nullptr, false);
+    }
+}
+
+/** A settings-manager processor and its editor over preset folders of their own;
+    the clipboard starts empty. */
+class ProcessorUIPresetsTest : public ::testing::Test
+{
+protected:
+    ProcessorUIPresetsTest()
+    {
+        juce::SystemClipboard::copyTextToClipboard ({});
+    }
+
+    ~ProcessorUIPresetsTest() override
+    {
+        dismissDialogs();
+    }
+
+    /** Writes a preset of the given gain under folder/relativePath; the processor's
+        settings stay as they were. */
+    juce::File writePreset (const juce::File& folder, const juce::String& relativePath, float gain)
+    {
+        const auto before = processor.getParameterValue (TestProcessor::gainIndex);
+        processor.setParameterValue (TestProcessor::gainIndex, gain, nullptr, false);
+        const auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (processor.savePresetFile (file));
+        processor.setParameterValue (TestProcessor::gainIndex, before, nullptr, false);
+        return file;
+    }
+
+    void writeFactoryPresets()
+    {
+        writePreset (folders.factoryFolder(), "a.xml", 1.0f);
+        writePreset (folders.factoryFolder(), "B.xml", 2.0f);
+    }
+
+    const gui::testing::ScopedPresetFolders folders;
+    ManagedTestProcessor processor;
+    RecordingEditor editor { &processor };
+};
+
+TEST_F (ProcessorUIPresetsTest, MenuListsTheFoldersThenImportAndExport)
+{
+    writeFactoryPresets();
+    editor.buildPresetMenu();
+
+    EXPECT_EQ (describe (editor.getPresetMenu()), (std::vector<std::string> {
+                                                      "header Factory presets",
+                                                      "item 8449 a",
+                                                      "item 8450 B",
+                                                      "item 8448 Reset",
+                                                      "header User presets",
+                                                      "header Import & export",
+                                                      "item 8208 Save user preset file...",
+                                                      "item 8209 Load user preset file...",
+                                                      "separator",
+                                                      "item 8210 Copy to clipboard",
+                                                      "item 8211 Paste from clipboard (disabled)",
+                                                  }));
+}
+
+TEST_F (ProcessorUIPresetsTest, UserSubFolderIsASubMenuAndAnyClipboardTextEnablesPaste)
+{
+    writeFactoryPresets();
+    writePreset (folders.userFolder(), "Mine/c.xml", 3.0f);
+    writePreset (folders.userFolder(), "d.xml", 4.0f);
+    juce::SystemClipboard::copyTextToClipboard ("no XML at all");
+    editor.buildPresetMenu();
+
+    const auto lines = describe (editor.getPresetMenu());
+    const std::vector<std::string> userSection (lines.begin() + 4, lines.begin() + 7);
+    EXPECT_EQ (userSection, (std::vector<std::string> { "header User presets", "menu Mine [item 8452 c]", "item 8451 d" }));
+    EXPECT_EQ (lines.back(), "item 8211 Paste from clipboard");
+}
+
+TEST_F (ProcessorUIPresetsTest, EveryMenuIdIsHandled)
+{
+    writeFactoryPresets();
+    editor.buildPresetMenu();
+
+    editor.handlePresetMenuResult (8450);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 2);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 2.0f);
+    EXPECT_EQ (processor.getNumUndoStates(), 1u);
+
+    editor.handlePresetMenuResult (8448);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 0);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 0.0f);
+
+    editor.handlePresetMenuResult (ProcessorUI::copyToClipboardItemId);
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("<Preset"));
+
+    processor.setParameterValue (TestProcessor::gainIndex, 5.0f, nullptr, false);
+    editor.handlePresetMenuResult (ProcessorUI::pasteFromClipboardItemId);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 0.0f);
+
+    for (const auto id : { ProcessorUI::savePresetFileItemId, ProcessorUI::loadPresetFileItemId })
+    {
+        SCOPED_TRACE (id);
+        editor.handlePresetMenuResult (id);
+        EXPECT_EQ (numModalComponents(), 1) << "a file chooser asks";
+        dismissDialogs();
+    }
+
+    const auto before = settingsOf (processor);
+    const auto undoSteps = processor.getNumUndoStates();
+
+    for (const auto id : { 0, 8212, 8447 })
+    {
+        editor.handlePresetMenuResult (id);
+        EXPECT_EQ (settingsOf (processor), before);
+        EXPECT_EQ (processor.getNumUndoStates(), undoSteps);
+        EXPECT_EQ (numModalComponents(), 0);
+    }
+}
+
+TEST_F (ProcessorUIPresetsTest, ExportNamesThePresetAfterTheFileWithoutFolderAndExtension)
+{
+    struct Case
+    {
+        const char* fileName;
+        const char* expectedName;
+    };
+
+    const Case cases[] = {
+        { "My.Preset.xml", "My.Preset" },
+        { "plain.xml", "plain" },
+        { ".xml", ".xml" },
+        { "no extension", "no extension" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = folders.userFolder().getChildFile (c.fileName);
+        editor.exportPresetFile (file);
+
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (processor.getCurrentPresetName(), c.expectedName);
+        EXPECT_EQ (numModalComponents(), 0);
+    }
+
+    // The menu was rebuilt with the new user presets.
+    const auto lines = describe (editor.getPresetMenu());
+    EXPECT_NE (std::find (lines.begin(), lines.end(), "item 8450 My.Preset"), lines.end());
+}
+
+TEST_F (ProcessorUIPresetsTest, AFailedExportIsShown)
+{
+    const auto blocker = folders.userFolder().getChildFile ("blocker");
+    blocker.replaceWithText ("a file, so nothing can be written inside it");
+    editor.exportPresetFile (blocker.getChildFile ("y.xml"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Reset");
+    EXPECT_EQ (numModalComponents(), 1);
+}
+
+TEST_F (ProcessorUIPresetsTest, CopyInOneEditorPasteInAnother)
+{
+    setValues (processor, -6.5f, 3.0f, 0.0f);
+    processor.items = { TestCustomDataProcessor::makeItem ("curve", "1 2 3") };
+    processor.setCurrentPresetName ("Loud");
+    editor.copySettingsToClipboard();
+
+    ManagedTestProcessor second;
+    RecordingEditor secondEditor (&second);
+    secondEditor.pasteSettingsFromClipboard();
+
+    EXPECT_EQ (settingsOf (second), settingsOf (processor));
+    EXPECT_EQ (second.getNumUndoStates(), 1u);
+    EXPECT_EQ (numModalComponents(), 0);
+
+    second.undo();
+    EXPECT_FLOAT_EQ (second.getParameterValue (TestProcessor::gainIndex), 0.0f);
+    EXPECT_TRUE (second.items.empty());
+}
+
+TEST_F (ProcessorUIPresetsTest, PastingAnythingButAPresetOfThisProcessorChangesNothingAndIsShown)
+{
+    auto foreign = processor.createPresetXml ("Foreign");
+    auto* parameterSettings = foreign->getChildByName ("ParameterSettings");
+    parameterSettings->setAttribute ("processor-id", "{00000000-0000-0000-0000-000000000001}");
+
+    const juce::String texts[] = {
+        "not XML",
+        "<Other/>",
+        foreign->toString(),
+        "<?xml version=\"1.0\"?><!DOCTYPE Preset [<!ENTITY e \"x\">]><Preset><ParameterSettings/><CustomData/></Preset>",
+        juce::String::repeatedString ("<a>", 100) + "<Preset/>",
+    };
+
+    setValues (processor, 4.0f, 2.0f, 1.0f);
+    const auto before = settingsOf (processor);
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 60).toStdString());
+        juce::SystemClipboard::copyTextToClipboard (text);
+        editor.pasteSettingsFromClipboard();
+
+        EXPECT_EQ (settingsOf (processor), before);
+        EXPECT_EQ (processor.getNumUndoStates(), 0u);
+        EXPECT_EQ (numModalComponents(), 1) << "the user is told why";
+        dismissDialogs();
+    }
+}
+
+TEST_F (ProcessorUIPresetsTest, ImportRecordsAnUndoStepThenAppliesAndTakesTheFileName)
+{
+    const auto file = writePreset (folders.otherFolder(), "Elsewhere.Preset.xml", 9.0f);
+    setValues (processor, 4.0f, 2.0f, 1.0f);
+    const auto before = settingsOf (processor);
+
+    editor.importPresetFile (file);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 9.0f);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Elsewhere.Preset");
+    EXPECT_EQ (processor.getNumUndoStates(), 1u);
+
+    processor.undo();
+    EXPECT_EQ (settingsOf (processor), before);
+}
+
+TEST_F (ProcessorUIPresetsTest, ARejectedImportChangesNothingAndIsShown)
+{
+    const auto notAPreset = folders.userFolder().getChildFile ("notes.xml");
+    notAPreset.replaceWithText ("<Notes/>");
+    setValues (processor, 4.0f, 2.0f, 1.0f);
+    const auto before = settingsOf (processor);
+
+    for (const auto& file : { notAPreset, folders.userFolder().getChildFile ("missing.xml") })
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        editor.importPresetFile (file);
+
+        EXPECT_EQ (settingsOf (processor), before);
+        EXPECT_EQ (processor.getNumUndoStates(), 0u);
+        EXPECT_EQ (numModalComponents(), 1);
+        dismissDialogs();
+    }
+}
+
+TEST_F (ProcessorUIPresetsTest, UndoAfterAPasteReturnsToTheStateBeforeIt)
+{
+    setValues (processor, 1.0f, 1.0f, 1.0f);
+    editor.copySettingsToClipboard();
+    setValues (processor, 2.0f, 2.0f, 0.0f);
+    const auto beforePaste = settingsOf (processor);
+
+    editor.pasteSettingsFromClipboard();
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 1.0f);
+
+    processor.undo();
+    EXPECT_EQ (settingsOf (processor), beforePaste);
+}
