@@ -6,7 +6,7 @@
 // writes them out to look at).
 
 #include "gui/DarkTheme.h"
-#include "tests/gui/ThemeTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "gui/ColourIds.h"
 #include "gui/DarkTheme.h"
-#include "tests/gui/ThemeTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+#pragma once
+
+// Helpers of the GUI tests: a typeface folder the tests control, and images to
+// probe.
+
+#include "tests/support/ScopedApplicationDataRoots.h"
+#include "tests/support/ScopedTestFolder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace rimo::gui::testing
+{
+
+/** The application-data roots point at an empty folder for the object's life, so
+    a theme made meanwhile finds no typeface files unless the test adds them.
+    Message thread; allocates. */
+class ScopedTypefaceFolder
+{
+public:
+    /** Copies fontFile into the typeface folder under fileName. */
+    void add (const juce::File& fontFile, const juce::String& fileName) const
+    {
+        auto target = root.get().getChildFile ("Rimo Digital/Typefaces").getChildFile (fileName);
+        target.getParentDirectory().createDirectory();
+        fontFile.copyFileTo (target);
+    }
+
+    /** Writes text under fileName into the typeface folder. */
+    void write (const juce::String& fileName, const juce::String& text) const
+    {
+        root.write ("Rimo Digital/Typefaces/" + fileName, text);
+    }
+
+private:
+    platform::testing::ScopedTestFolder root;
+    test::ScopedApplicationDataRoots roots { { root.path(), root.path() } };
+};
+
+/** Writes image as PNG into the build folder (the working directory of the tests)
+    under name, for a person to look at. */
+inline void saveForViewing (const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** component rendered at scale 1 into an ARGB image of its size. Message thread. */
+inline juce::Image render (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+/** A press and release of the left mouse button at position (in component's
+    coordinates) through the window of component, which must be on the desktop, as
+    the window system would deliver them. Message thread. */
+inline void click (juce::Component& component, juce::Point<float> position)
+{
+    auto* peer = component.getPeer();
+    const auto inPeer = peer->globalToLocal (component.localPointToGlobal (position));
+    const auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
+    };
+
+    send (juce::ModifierKeys::leftButtonModifier, time);
+    send (juce::ModifierKeys(), time + 20);
+}
+
+/** Success when every channel of actual is within tolerance of expected; the
+    premultiplied images round translucent channels by a step or two. */
+inline ::testing::AssertionResult isNear (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " is not near 0x" << expected.toDisplayString (true);
+}
+
+} // namespace rimo::gui::testing
