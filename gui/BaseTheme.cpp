@@ -6,17 +6,50 @@
 #include <BrinkResources.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace rimo::gui
 {
 namespace
 {
-    /** The typeface in the file the platform layer finds for fileName, or null when
-        that file is missing, short or no font. */
+    /** The typefaces read from files, by path: a file is read once per process.
+        Deleted with JUCE's other process-wide objects, before its typefaces' leak
+        counters go. Message thread. */
+    class TypefaceFileCache : public juce::DeletedAtShutdown
+    {
+    public:
+        ~TypefaceFileCache() override { clearSingletonInstance(); }
+
+        /** The typeface in the file the platform layer finds for fileName, or null
+            when that file is missing, short or no font (not cached, so a file put
+            in place later is found). */
+        juce::Typeface::Ptr find (const char* fileName)
+        {
+            const auto path = platform::findTypefaceFile (fileName);
+
+            if (const auto cached = typefaces.find (path); cached != typefaces.end())
+                return cached->second;
+
+            const auto data = platform::readTypefaceFile (fileName);
+
+            if (data.isEmpty())
+                return nullptr;
+
+            auto typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+            typefaces.emplace (path, typeface);
+            return typeface;
+        }
+
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (TypefaceFileCache)
+
+    private:
+        std::map<std::string, juce::Typeface::Ptr> typefaces;
+    };
+
     juce::Typeface::Ptr readTypefaceFile (const char* fileName)
     {
-        const auto data = platform::readTypefaceFile (fileName);
-        return data.isEmpty() ? nullptr : juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        return TypefaceFileCache::getInstance()->find (fileName);
     }
 
     juce::Typeface::Ptr compiledInTypeface (const char* data, int size)
@@ -28,6 +61,8 @@ namespace
     {
         return static_cast<juce::uint8> (juce::roundToInt (std::clamp (first + second, 0.0f, 1.0f) * 255.0f));
     }
+
+    JUCE_IMPLEMENT_SINGLETON (TypefaceFileCache)
 }
 
 BaseTheme::BaseTheme (localization::Language uiLanguage)

@@ -15,7 +15,8 @@ namespace rimo::gui
     installed as the desktop's default look.
 
     Typefaces: "NotoSansUniversal-Regular.ttf" and "NotoSansUniversal-Bold.ttf" are
-    read once, at construction, from the typeface folder (platform/TypefaceFiles.h);
+    read from the typeface folder (platform/TypefaceFiles.h) by the first theme
+    that finds them, once per process;
     they carry getFont and, for Chinese and Japanese, the default sans-serif font.
     Every other language draws the default sans-serif font in the compiled-in Roboto.
     A missing or unreadable file falls back silently to the framework's typeface.
@@ -29,8 +30,9 @@ public:
     static constexpr const char* regularTypefaceFileName = "NotoSansUniversal-Regular.ttf";
     static constexpr const char* boldTypefaceFileName = "NotoSansUniversal-Bold.ttf";
 
-    /** Reads both typeface files (allocates; reads the file system) for uiLanguage,
-        which decides the font scale and the typeface rule for the theme's life. */
+    /** A theme for uiLanguage, which decides the font scale and the typeface rule
+        for the theme's life. Reads both typeface files unless an earlier theme did
+        (allocates; reads the file system). */
     explicit BaseTheme (localization::Language uiLanguage);
     ~BaseTheme() override;
 

@@ -3,6 +3,7 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/signals/SignalFifo.h"
+#include "host/SharedTheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -275,6 +276,7 @@ private:
     juce::String suiteName;
     std::int32_t majorVersion = 0;
     juce::String version;
+    SharedTheme sharedTheme { getName() };
     std::uint32_t lastStateLoadTime = 0;
     std::int32_t blockDelay = 0;
     std::int32_t reportedLatency = 0;

@@ -3,6 +3,8 @@
 // Helpers of the GUI tests: a typeface folder the tests control, and images to
 // probe.
 
+#include "framework/values/Localization.h"
+#include "gui/ColourIds.h"
 #include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
 
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace rimo::gui::testing
 {
@@ -39,6 +42,27 @@ private:
     platform::testing::ScopedTestFolder root;
     test::ScopedApplicationDataRoots roots { { root.path(), root.path() } };
 };
+
+/** A theme of type Theme in English, made over an empty typeface folder, for a
+    test fixture. */
+template <typename Theme>
+struct ThemeTest : ::testing::Test
+{
+    ScopedTypefaceFolder noTypefaces;
+    Theme theme { localization::Language::English };
+
+    /** Palette colour 0x2001000 + index of the theme. */
+    juce::Colour palette (int index) const { return theme.getThemeColour (colourIds::text + index); }
+};
+
+/** A transparent width x height image that draw paints into. */
+inline juce::Image drawnImage (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
 
 /** Writes image as PNG into the build folder (the working directory of the tests)
     under name, for a person to look at. */

@@ -6,6 +6,7 @@
 #include "gui/BaseTheme.h"
 #include "gui/IconButton.h"
 #include "gui/Icons.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -165,6 +166,42 @@ public:
     double progress = 0.6;
     juce::ProgressBar progressBar { progress };
     std::vector<std::unique_ptr<juce::Button>> titleBarButtons;
+};
+
+/** A gallery in a theme, shown on the desktop with one combo box focused, as long
+    as the object lives. Message thread. */
+class ShownGallery
+{
+public:
+    explicit ShownGallery (juce::LookAndFeel& theme)
+    {
+        gallery.setLookAndFeel (&theme);
+        gallery.addTitleBarButtons();
+        gallery.setTopLeftPosition (20, 20);
+        gallery.addToDesktop (0);
+        gallery.setVisible (true);
+        gallery.comboFocused.grabKeyboardFocus();
+    }
+
+    ~ShownGallery()
+    {
+        gallery.removeFromDesktop();
+        gallery.setLookAndFeel (nullptr);
+    }
+
+    ShownGallery (const ShownGallery&) = delete;
+    ShownGallery& operator= (const ShownGallery&) = delete;
+
+    /** The gallery rendered at scale 1, also saved as name.png in the build folder
+        for a person to look at. */
+    juce::Image render (const juce::String& name)
+    {
+        const auto image = testing::render (gallery);
+        saveForViewing (image, name);
+        return image;
+    }
+
+    ThemeGallery gallery;
 };
 
 } // namespace rimo::gui::testing
