@@ -56,7 +56,7 @@ std::string languageCodeFromLocaleName (std::string_view localeName)
         }
 
         const auto region = lowerCase (territory);
-        return (region == "tw" || region == "hk") ? "zh-hant" : "zh-hans";
+        return (region == "tw" || region == "hk" || region == "mo") ? "zh-hant" : "zh-hans";
     }
 
     return language;

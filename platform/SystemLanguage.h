@@ -15,7 +15,7 @@ using EnvironmentLookup = std::function<const char* (const char* name)>;
 using SystemLanguageProvider = std::function<std::string()>;
 
 /** The code of a POSIX locale name (language[_territory][.codeset][@modifier]):
-    "ja" becomes "jp", "zh" with territory TW or HK "zh-hant", any other "zh"
+    "ja" becomes "jp", "zh" with territory TW, HK or MO "zh-hant", any other "zh"
     "zh-hans", other languages their lower-case language part; "C", "POSIX" and
     an empty name give "en". Any thread; allocates. */
 std::string languageCodeFromLocaleName (std::string_view localeName);

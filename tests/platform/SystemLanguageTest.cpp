@@ -22,6 +22,8 @@ TEST (SystemLanguageTest, LocaleNamesMapToLanguageCodes)
         { "zh_TW.UTF-8", "zh-hant" },
         { "zh_HK", "zh-hant" },
         { "zh_hk.utf8", "zh-hant" },
+        { "zh_MO", "zh-hant" },
+        { "zh_MO.UTF-8", "zh-hant" },
         { "zh_CN.UTF-8", "zh-hans" },
         { "zh_SG", "zh-hans" },
         { "zh", "zh-hans" },
