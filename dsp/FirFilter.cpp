@@ -38,7 +38,7 @@ void FirFilter::setImpulseResponse (const std::vector<Signal<float>>& responses)
         inputHistory = {};
         writePosition = blockStart = 0;
         numChannels = -1;
-        partitions.clear();
+        clearPartitions();
         headPartition.reset();
     }
 
@@ -237,6 +237,11 @@ void FirFilter::computePartitionSizes (int taps)
 }
 
 // A segment of the same size keeps its transforms' set-up; the others are made anew.
+void FirFilter::clearPartitions()
+{
+    partitions.clear();
+}
+
 void FirFilter::rebuildPartitions()
 {
     partitions.resize (partitionSizes.size());

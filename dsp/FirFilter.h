@@ -81,6 +81,7 @@ private:
     void writeInput (const Signal<float>& block);
     void resizeInput (int size);
     void computePartitionSizes (int taps);
+    void clearPartitions();
     void rebuildPartitions();
     void setBlockSize (int numSamples);
     int headSizeFor (int numSamples) const noexcept;

@@ -131,6 +131,10 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
+    /** A new signal with the buffer's channels and samples, copied. Audio thread;
+        allocates through the kit's recycling allocator. */
+    static audio::Signal<float> copyBufferToSignal (const juce::AudioBuffer<float>& buffer);
+
     //==============================================================================
     // Programs: the settings manager's preset list; none without a manager
     // (ProcessorWrapperPrograms.cpp).
@@ -187,8 +191,9 @@ public:
 
     /** Reads what follows the header: checks the processor state and the name
         that follows it, and only when both are sound applies them. An unknown
-        8-byte tag or no tag keeps the current name. False, changing nothing, for a
-        damaged state, a partial tag or a name whose length does not fit. */
+        8-byte tag, no tag or a partial one (1 to 7 bytes) keeps the current name.
+        False, changing nothing, for a damaged state or a name whose length does
+        not fit. */
     virtual bool readStateBody (std::shared_ptr<files::BinaryInputStream> in, int version);
 
     //==============================================================================

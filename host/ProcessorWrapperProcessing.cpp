@@ -124,18 +124,8 @@ void ProcessorWrapper::followLatencyInfo()
 
 const std::vector<audio::Signal<float>>& ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
 {
-    const auto numSamples = buffer.getNumSamples();
-
     for (int bus = 0; bus < getBusCount (true); ++bus)
-    {
-        const auto view = getBusBuffer (buffer, true, bus);
-        audio::Signal<float> input (view.getNumChannels(), numSamples);
-
-        for (int c = 0; c < view.getNumChannels(); ++c)
-            kit::copy (view.getReadPointer (c), input.getWritePointer (c), numSamples);
-
-        busInputs.push_back (std::move (input));
-    }
+        busInputs.push_back (copyBufferToSignal (getBusBuffer (buffer, true, bus)));
 
     if (busInputs.size() == 1 && getBusCount (false) == 1)
         busOutputs.push_back (processor->processSignal (busInputs.front(), bypass));
@@ -239,6 +229,16 @@ void ProcessorWrapper::primeOutputFifos()
 
     for (auto& fifo : outputFifos)
         fifo.push (silence);
+}
+
+audio::Signal<float> ProcessorWrapper::copyBufferToSignal (const juce::AudioBuffer<float>& buffer)
+{
+    audio::Signal<float> signal (buffer.getNumChannels(), buffer.getNumSamples());
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        kit::copy (buffer.getReadPointer (c), signal.getWritePointer (c), buffer.getNumSamples());
+
+    return signal;
 }
 
 } // namespace rimo

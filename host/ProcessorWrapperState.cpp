@@ -108,11 +108,9 @@ bool ProcessorWrapper::readPresetName (files::BinaryInputStream& in, std::option
 {
     std::uint64_t tag = 0;
 
-    if (files::bytesLeft (in) == 0)
-        return true;
-
+    // Fewer bytes than a tag are no tag: the state before them still applies.
     if (! files::readLittleEndian (in, tag))
-        return false;
+        return true;
 
     if (tag == presetNameTag)
     {

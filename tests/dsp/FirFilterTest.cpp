@@ -296,6 +296,33 @@ TEST (FirFilter, NewResponseAppliesFromTheNextBlock)
     }
 }
 
+// Another channel or response count drops every segment and the stored input: the
+// new stream convolves as if from silence.
+TEST (FirFilter, ANewChannelOrResponseCountStartsFromSilence)
+{
+    struct Case { std::string name; std::vector<Signal<float>> before; std::vector<Signal<float>> after; };
+    const std::vector<Case> cases {
+        { "two channels to one", { randomSignal (2, 1440, 31) }, { randomSignal (1, 5760, 32) } },
+        { "one channel to three", { randomSignal (1, 5760, 33) }, { randomSignal (3, 700, 34) } },
+        { "one response to two", { randomSignal (2, 1440, 35) }, { randomSignal (2, 1440, 36), randomSignal (2, 300, 37) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        FirFilter filter;
+        filter.setImpulseResponse (c.before);
+        runBlocks (filter, randomSignal (c.before.front().getNumChannels(), 6000, 38), equalBlocks (512, 6000));
+
+        filter.setImpulseResponse (c.after);
+        const auto input = randomSignal (c.after.front().getNumChannels(), 8000, 39);
+        const auto outputs = runBlocks (filter, input, randomSplit (8000, 40));
+
+        ASSERT_EQ (outputs.size(), c.after.size()) << c.name;
+        for (std::size_t i = 0; i < c.after.size(); ++i)
+            expectNear (outputs[i], directConvolution (input, c.after[i]), toleranceFor (c.after[i]), 0, c.name);
+    }
+}
+
 TEST (FirFilter, RefusesMismatchedChannelCounts)
 {
     const auto filter = makeFirFilter (randomSignal (2, 300, 1));

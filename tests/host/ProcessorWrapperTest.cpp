@@ -416,6 +416,33 @@ TEST_F (ProcessorWrapperTest, ConvertsChannelSetsToSpeakerTypes)
 //==============================================================================
 // Blocks, block delay and latency
 
+TEST (ProcessorWrapperCopy, CopiesABufferIntoASignalOfItsOwn)
+{
+    for (const auto& [channels, samples] : { std::pair { 0, 0 }, { 1, 0 }, { 1, 1 }, { 2, 5 }, { 3, 480 } })
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (c, i, static_cast<float> (c * 1000 + i));
+
+        auto signal = ProcessorWrapper::copyBufferToSignal (buffer);
+        ASSERT_EQ (signal.getNumChannels(), channels);
+        ASSERT_EQ (signal.getNumSamples(), samples);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            for (int i = 0; i < samples; ++i)
+                EXPECT_EQ (signal.getReadPointer (c)[i], buffer.getSample (c, i)) << channels << "x" << samples;
+
+            if (samples > 0)
+            {
+                signal.getWritePointer (c)[0] = -1.0f;
+                EXPECT_EQ (buffer.getSample (c, 0), static_cast<float> (c * 1000)) << "the signal owns its samples";
+            }
+        }
+    }
+}
+
 TEST_F (ProcessorWrapperTest, RealignsABlockDelayForEveryBlockSizeAndReportsItWithTheLatency)
 {
     for (const int blockSize : { 1, 7, 63, 64, 100, 512 })
@@ -641,16 +668,28 @@ TEST_F (ProcessorWrapperTest, AcceptsEveryFormOfAWellFormedChunk)
         { "empty name", withName (headerAndState (2.0f, 2.0f, 0.0f), ""), "" },
     };
 
-    for (const auto& c : cases)
-    {
+    // A partial tag after a complete state is no tag: the state applies, the name stays.
+    std::vector<std::pair<std::string, Bytes>> partialTags;
+    const auto tagged = withName (headerAndState (2.0f, 2.0f, 0.0f), "New");
+    for (std::size_t extra = 1; extra < 8; ++extra)
+        partialTags.emplace_back ("complete state + " + std::to_string (extra) + " bytes",
+                                  Bytes (tagged.begin(), tagged.begin() + (std::ptrdiff_t) (stateEnd + extra)));
+
+    auto expectRestored = [this] (const std::string& what, const Bytes& chunk, const juce::String& name) {
         const auto processor = std::make_shared<ManagedProcessor>();
         const auto wrapper = wrap (processor);
         processor->setCurrentPresetName ("Mine");
 
-        EXPECT_TRUE (restore (*wrapper, c.chunk)) << c.what;
-        EXPECT_EQ (valuesOf (*processor), (std::vector<float> { 2.0f, 2.0f, 0.0f })) << c.what;
-        EXPECT_EQ (processor->getCurrentPresetName(), c.name) << c.what;
-    }
+        EXPECT_TRUE (restore (*wrapper, chunk)) << what;
+        EXPECT_EQ (valuesOf (*processor), (std::vector<float> { 2.0f, 2.0f, 0.0f })) << what;
+        EXPECT_EQ (processor->getCurrentPresetName(), name) << what;
+    };
+
+    for (const auto& c : cases)
+        expectRestored (c.what, c.chunk, c.name);
+
+    for (const auto& [what, chunk] : partialTags)
+        expectRestored (what, chunk, "Mine");
 
     const auto processor = std::make_shared<ManagedProcessor>();
     const auto wrapper = wrap (processor);
@@ -669,8 +708,9 @@ TEST_F (ProcessorWrapperTest, ADamagedChunkChangesNothing)
     };
 
     std::vector<Case> cases;
+    // A cut inside the state, or after a whole tag; a cut inside the tag is no tag.
     for (std::size_t length = 0; length < good.size(); ++length)
-        if (length != stateEnd)
+        if (length < stateEnd || length >= stateEnd + 8)
             cases.push_back ({ "cut after " + std::to_string (length) + " bytes", Bytes (good.begin(), good.begin() + (std::ptrdiff_t) length) });
 
     auto patched = [&] (std::size_t offset, auto value) {
