@@ -3,7 +3,7 @@
 #include "gui/DarkTheme.h"
 
 #include "tests/framework/TestProcessors.h"
-#include "tests/gui/ThemeTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

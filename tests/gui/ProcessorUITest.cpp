@@ -6,7 +6,7 @@
 #include "gui/PropertyEditor.h"
 
 #include "tests/gui/EditorTestSupport.h"
-#include "tests/gui/ThemeTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "gui/ColourIds.h"
 #include "gui/DarkTheme.h"
 #include "tests/gui/PropertyTestSupport.h"
-#include "tests/gui/ThemeTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
