@@ -264,6 +264,24 @@ void Vst2Host::setChunk (const std::vector<char>& chunk, bool programOnly)
     dispatch (effSetChunk, programOnly ? 1 : 0, (std::intptr_t) copy.size(), copy.data());
 }
 
+std::optional<std::pair<int, int>> Vst2Host::getEditorRectangle()
+{
+    ERect* rectangle = nullptr;
+    if (dispatch (effEditGetRect, 0, 0, &rectangle) == 0 || rectangle == nullptr)
+        return std::nullopt;
+    return std::pair { rectangle->right - rectangle->left, rectangle->bottom - rectangle->top };
+}
+
+bool Vst2Host::openEditor (unsigned long window)
+{
+    return dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window)) != 0;
+}
+
+void Vst2Host::closeEditor()
+{
+    dispatch (effEditClose);
+}
+
 std::intptr_t Vst2Host::hostCallback (AEffect* effectRecord, int opcode, int index, std::intptr_t value,
                                       void* pointer, float opt)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,15 @@ public:
     std::vector<char> getChunk (bool programOnly = false);
     /** effSetChunk with a copy of chunk. */
     void setChunk (const std::vector<char>& chunk, bool programOnly = false);
+
+    /** The editor rectangle's width and height from effEditGetRect; none when the
+        effect answers without one. */
+    std::optional<std::pair<int, int>> getEditorRectangle();
+    /** effEditOpen into the host window with that X window id; true when the
+        effect opened its editor. */
+    bool openEditor (unsigned long window);
+    /** effEditClose. */
+    void closeEditor();
 
     /** Every call the effect made to the host so far, oldest first. */
     const std::vector<Callback>& getCallbacks() const noexcept  { return callbacks; }

@@ -1,0 +1,78 @@
+#include "tests/host/ScopedXvfb.h"
+#include "tests/host/Vst2Host.h"
+#include "tests/host/X11HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace rimo
+{
+namespace
+{
+    // What the probe, running as an EDIUS host on display, printed.
+    std::string probeOutput (const std::string& display)
+    {
+        const auto command = "DISPLAY=" + display + " '" BRINK_VST2_EDIUS_PROBE "'";
+        auto* probe = popen (command.c_str(), "r");
+        if (probe == nullptr)
+            return {};
+
+        std::string output;
+        char buffer[256];
+        while (std::fgets (buffer, sizeof (buffer), probe) != nullptr)
+            output += buffer;
+        return pclose (probe) == 0 ? output : "failed: " + output;
+    }
+
+    // The rule of EDIUS hosts: sides grow by (s - 1) / s + 1 for s = DPI / 96, in
+    // single precision, rounded half to even.
+    int enlargedInEdius (int side, int dpi)
+    {
+        const auto scale = static_cast<float> (dpi / 96.0);
+        return static_cast<int> (std::nearbyint (static_cast<float> (side) * ((scale - 1.0f) / scale + 1.0f)));
+    }
+}
+
+TEST (Vst2ModuleEditor, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
+{
+    // First, so the display is ready for the module.
+    X11HostWindow window;
+    Vst2Host host (BRINK_VST2_MODULE);
+    host.open();
+
+    const auto rectangle = host.getEditorRectangle();
+    if (! rectangle.has_value())
+        GTEST_SKIP() << "the module offers no editor";
+
+    ASSERT_TRUE (host.openEditor (window.getWindowId()));
+    const auto embedded = window.waitForEmbeddedSize ([&] { host.idle(); });
+    ASSERT_TRUE (embedded.has_value());
+    EXPECT_EQ (embedded->width, rectangle->first);
+    EXPECT_EQ (embedded->height, rectangle->second);
+    EXPECT_EQ (host.getEditorRectangle(), rectangle);
+    host.closeEditor();
+}
+
+TEST (Vst2ModuleEditor, EdiusHostsGetARectangleEnlargedForTheirDisplay)
+{
+    for (const int dpi : { 120, 144, 192 })
+    {
+        // Ten inches square: the server's millimetres, and so its resolution, are exact.
+        const ScopedXvfb display (10 * dpi, 10 * dpi, dpi);
+        std::istringstream output (probeOutput (display.getDisplayName()));
+        if (output.str() == "none\n")
+            GTEST_SKIP() << "the module offers no editor";
+
+        int rectangleWidth = 0, rectangleHeight = 0, editorWidth = 0, editorHeight = 0;
+        ASSERT_TRUE (output >> rectangleWidth >> rectangleHeight >> editorWidth >> editorHeight)
+            << dpi << " DPI: " << output.str();
+        EXPECT_EQ (rectangleWidth, enlargedInEdius (editorWidth, dpi)) << dpi << " DPI";
+        EXPECT_EQ (rectangleHeight, enlargedInEdius (editorHeight, dpi)) << dpi << " DPI";
+    }
+}
+
+} // namespace rimo
