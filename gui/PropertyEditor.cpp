@@ -1,10 +1,12 @@
 #include "gui/PropertyEditor.h"
 
+#include "framework/representations/ButtonRepresentation.h"
 #include "framework/representations/HeaderRepresentation.h"
 #include "framework/representations/MultipleChoiceBase.h"
 #include "framework/representations/TimeCodeRepresentation.h"
 #include "framework/values/Localization.h"
 #include "gui/BaseTheme.h"
+#include "gui/ButtonUiElement.h"
 #include "gui/ColourIds.h"
 #include "gui/HeaderUiElement.h"
 #include "gui/MultipleChoiceUiElement.h"
@@ -337,6 +339,9 @@ std::shared_ptr<BasePropertyUiElement> PropertyEditor::makeElement (const std::s
             break;
         case BasePropertyRepresentation::multipleChoiceKind:
             element = makeRow<MultipleChoiceUiElement, MultipleChoiceBase> (*this, container, representation);
+            break;
+        case BasePropertyRepresentation::buttonKind:
+            element = makeRow<ButtonUiElement, ButtonRepresentation> (*this, container, representation);
             break;
         case BasePropertyRepresentation::headerKind:
             element = makeRow<HeaderUiElement, BasePropertyRepresentation> (*this, container, representation);

@@ -59,8 +59,8 @@ public:
     void setRepresentations (const Representations& representations);
 
     /** Appends the row for the representation's kind and lays out: a text field for
-        kinds 0 and 1, a drop-down for 2, a header for 4, a time code for 5.
-        Returns the row, or none (nothing added) for another kind or a
+        kinds 0 and 1, a drop-down for 2, a button for 3, a header for 4, a time
+        code for 5. Returns the row, or none (nothing added) for another kind or a
         representation whose class does not fit its kind. Allocates. */
     std::shared_ptr<BasePropertyUiElement> createElement (const std::shared_ptr<BasePropertyRepresentation>& representation);
 

@@ -1,5 +1,6 @@
 #include "gui/PropertyEditor.h"
 
+#include "framework/representations/ButtonRepresentation.h"
 #include "framework/representations/HeaderRepresentation.h"
 #include "framework/representations/MultipleChoiceRepresentation.h"
 #include "framework/representations/TimeCodeRepresentation.h"
@@ -435,7 +436,20 @@ namespace
                 std::make_shared<HeaderRepresentation> ("Display"),
                 std::make_shared<TimeCodeRepresentation> (5, "Start", 48000.0),
                 textRow (6, "Name"),
+                button ("", ""),
+                button ("Presets", "Reset"),
             });
+        }
+
+        /** A button row with a magnifier icon. */
+        static std::shared_ptr<ButtonRepresentation> button (std::string name, std::string text)
+        {
+            const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">"
+                                    "<circle cx=\"6.5\" cy=\"6.5\" r=\"4.5\" fill=\"none\" stroke=\"#000\" stroke-width=\"2\"/>"
+                                    "<path d=\"M10 10l5 5\" stroke=\"#000\" stroke-width=\"2.5\"/></svg>";
+            auto representation = std::make_shared<ButtonRepresentation> (-1, std::move (name), std::move (text), [] {});
+            representation->iconData.assign (svg.begin(), svg.end());
+            return representation;
         }
 
         ~RenderedPage()
@@ -457,13 +471,6 @@ namespace
         RecordingPageListener listener;
     };
 
-    bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
-    {
-        return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-    }
-
     int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
     {
         int count = 0;
@@ -478,11 +485,11 @@ namespace
 TEST (PropertyEditor, RendersEveryKindOfRowThroughTheTheme)
 {
     RenderedPage page;
-    const auto image = page.editor.createComponentSnapshot (page.editor.getLocalBounds());
+    const auto image = testing::render (page.editor);
     testing::saveForViewing (image, "PropertyEditor");
 
     const auto background = juce::Colour (0xff454954);
-    EXPECT_TRUE (isNear (image.getPixelAt (8, 8), background.withMultipliedBrightness (0.75f)));
+    EXPECT_TRUE (testing::isNear (image.getPixelAt (8, 8), background.withMultipliedBrightness (0.75f)));
 
     // Header titles contrast fully with the background: white on the dark theme.
     const auto header = page.rowBounds (0, false);
@@ -495,12 +502,19 @@ TEST (PropertyEditor, RendersEveryKindOfRowThroughTheTheme)
         const auto field = page.rowBounds (row, true);
         const bool isDropDown = row == 2 || row == 4;
         const auto fill = page.theme.findColour (isDropDown ? int { juce::ComboBox::backgroundColourId } : int { juce::TextEditor::backgroundColourId });
-        EXPECT_TRUE (isNear (image.getPixelAt (field.getCentreX() + 60, field.getCentreY()), fill)) << "row " << row;
+        EXPECT_TRUE (testing::isNear (image.getPixelAt (field.getCentreX() + 60, field.getCentreY()), fill)) << "row " << row;
         EXPECT_GT (countPixels (image, page.rowBounds (row, false), [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20) << "label " << row;
     }
 
+    // The icon button without label shares the end of the row before; its icon and
+    // the text button's label are drawn.
+    EXPECT_EQ (page.rowBounds (7, true), juce::Rectangle<int> (240, 256, 304, 24));
+    EXPECT_EQ (page.rowBounds (8, true), juce::Rectangle<int> (552, 256, 32, 24));
+    EXPECT_GT (countPixels (image, page.rowBounds (8, true).reduced (6), [] (juce::Colour c) { return c.getBrightness() < 0.3f; }), 10);
+    EXPECT_GT (countPixels (image, page.rowBounds (9, false), [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20);
+
     for (auto* button : { &page.editor.getOkButton(), &page.editor.getCancelButton(), &page.editor.getApplyButton() })
-        EXPECT_FALSE (isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
+        EXPECT_FALSE (testing::isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
                               background.withMultipliedBrightness (0.5f), 12)) << button->getButtonText();
 }
 
