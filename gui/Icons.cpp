@@ -37,6 +37,7 @@ namespace
             case Icon::Search:       return { Search_svg, Search_svgSize };
             case Icon::Wrench:       return { Wrench_svg, Wrench_svgSize };
             case Icon::Logo:         return { Logo_svg, Logo_svgSize };
+            case Icon::LogoWithName: return { LogoWithName_svg, LogoWithName_svgSize };
         }
 
         return { Logo_svg, Logo_svgSize };

@@ -28,7 +28,8 @@ enum class Icon
     ChevronLeft,
     Search,
     Wrench,
-    Logo
+    Logo,
+    LogoWithName
 };
 
 /** A new drawable of icon, parsed from its SVG document: a composite whose content
