@@ -112,16 +112,6 @@ std::shared_ptr<audio::BaseAudioProcessor> ProcessorWrapper::getProcessor() cons
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* ProcessorWrapper::createEditor()
-{
-    return nullptr;
-}
-
-bool ProcessorWrapper::hasEditor() const
-{
-    return false;
-}
-
 void ProcessorWrapper::updateTrackProperties (const TrackProperties& properties)
 {
     processor->setProperty (trackNameProperty, properties.name.toStdString());

@@ -82,10 +82,6 @@ public:
     /** The wrapped processor, shared. */
     std::shared_ptr<audio::BaseAudioProcessor> getProcessor() const;
 
-    /** No editor until the editor wrapper joins: null and false. Message thread. */
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
     /** The track's name (UTF-8) and ARGB colour to the processor's properties 8
         and 9, with notification. Message thread. */
     void updateTrackProperties (const TrackProperties& properties) override;
@@ -229,6 +225,27 @@ public:
     static std::string translateText (const std::string& text);
 
     //==============================================================================
+    // Editor (ProcessorWrapperEditor.cpp). Message thread; allocates; reaches the
+    // settings file.
+
+    /** Whether the processor makes an editor. */
+    bool hasEditor() const override;
+
+    /** Makes the shared theme the desktop's default look, then the processor's
+        editor with its stored UI settings applied, framed in a
+        ProcessorEditorWrapper that the caller owns; null when the processor makes
+        none. */
+    juce::AudioProcessorEditor* createEditor() override;
+
+    /** Stores ui's persistent properties as "UI-SETTINGS" under the processor
+        name with blanks made "-" and "-Settings" (Brink-Settings). */
+    void saveUiSettings (audio::ProcessorUI& ui);
+
+    /** Applies what saveUiSettings stored to ui's properties, with notification;
+        a value that fails to apply is skipped. */
+    void loadUiSettings (audio::ProcessorUI& ui);
+
+    //==============================================================================
     // VST 2.4 hooks (ProcessorWrapperVst2.cpp). Message thread.
 
     /** 1 for exactly "wantsChannelCountNotifications", else 0. */
@@ -268,7 +285,7 @@ private:
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;
     std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
-    juce::String getProcessorSettingsKey() const;
+    juce::String getSettingsKey (const char* suffix) const;
     PersistentProperties getPersistentProperties() const;
     void saveProcessorSettings();
     void loadProcessorSettings();

@@ -62,9 +62,9 @@ std::unique_ptr<juce::PropertiesFile> ProcessorWrapper::createPropertiesFile() c
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
-juce::String ProcessorWrapper::getProcessorSettingsKey() const
+juce::String ProcessorWrapper::getSettingsKey (const char* suffix) const
 {
-    return juce::String (processor->getName()).replaceCharacter (' ', '-') + "-Processor-Settings";
+    return juce::String (processor->getName()).replaceCharacter (' ', '-') + suffix;
 }
 
 ProcessorWrapper::PersistentProperties ProcessorWrapper::getPersistentProperties() const
@@ -130,12 +130,12 @@ void ProcessorWrapper::saveProcessorSettings()
     const auto list = getPersistentProperties();
 
     if (! list.empty())
-        storeSettingsElement ("PROCESSOR-SETTINGS", getProcessorSettingsKey(), *processor, list);
+        storeSettingsElement ("PROCESSOR-SETTINGS", getSettingsKey ("-Processor-Settings"), *processor, list);
 }
 
 void ProcessorWrapper::loadProcessorSettings()
 {
-    applySettingsElement (getProcessorSettingsKey(), *processor, getPersistentProperties());
+    applySettingsElement (getSettingsKey ("-Processor-Settings"), *processor, getPersistentProperties());
 }
 
 juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const juce::String& languageCode)
