@@ -1,10 +1,12 @@
 #include "gui/ProcessorHeaderComponent.h"
 
 #include "framework/values/Utf8.h"
+#include "gui/AboutDialog.h"
 #include "gui/BaseTheme.h"
 #include "gui/ColourIds.h"
 #include "gui/HelpFile.h"
 #include "gui/ProcessorUI.h"
+#include "gui/RescaleComponent.h"
 #include "platform/Launcher.h"
 
 #include <cmath>
@@ -348,7 +350,12 @@ void ProcessorHeaderComponent::chooseSearchResult (int row)
 void ProcessorHeaderComponent::buildMenu()
 {
     displayMenu.clear();
-    uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+
+    *uiScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    displayMenu.addSectionHeader (juce::translate ("UI Scaling"));
+    displayMenu.addCustomItem (uiScalingItemId, std::make_unique<RescaleComponent> (uiScale), nullptr,
+                               juce::translate ("UI Scaling"));
+    displayMenu.addSeparator();
 
     for (const auto& [id, item] : customMenuItems)
         displayMenu.addItem (id, item.text, item.enabled, item.ticked);
@@ -405,9 +412,9 @@ void ProcessorHeaderComponent::handleMenuResult (int itemId)
 void ProcessorHeaderComponent::applyUiScale()
 {
     if (editor != nullptr)
-        editor->applyUiScale (uiScale);
+        editor->applyUiScale (*uiScale);
     else
-        juce::Desktop::getInstance().setGlobalScaleFactor (uiScale);
+        juce::Desktop::getInstance().setGlobalScaleFactor (*uiScale);
 }
 
 void ProcessorHeaderComponent::showAboutDialog()
@@ -418,6 +425,26 @@ void ProcessorHeaderComponent::showAboutDialog()
         if (! handled)
             listener.showAboutRequested (handled);
     });
+
+    if (handled)
+        return;
+
+    auto dialog = std::make_unique<AboutDialog>();
+    dialog->setProductName (productName);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = juce::translate ("About") + " " + productName;
+    options.dialogBackgroundColour = juce::Colours::white;
+    options.content.setOwned (dialog.release());
+    options.componentToCentreAround = getParentComponent();
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+
+    aboutWindow = options.launchAsync();
+
+    if (aboutWindow != nullptr)
+        aboutWindow->setAlwaysOnTop (true);
 }
 
 void ProcessorHeaderComponent::showHelp()

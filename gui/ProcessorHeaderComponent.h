@@ -26,8 +26,8 @@ namespace rimo::gui
 /** The bar across the top of a processor editor: the maker's logo (a link to the
     maker's web page), the product and host-track name drawn by the theme, preset
     navigation with the preset menu and a preset search, undo and redo, A/B
-    comparison with a copy button, and the display menu (custom items, help,
-    preferences, about); closing the menu applies the UI scale. The owner places it at the editor's top-left
+    comparison with a copy button, and the display menu (UI scaling, custom items,
+    help, preferences, about). The owner places it at the editor's top-left
     corner, 48 pixels high, and attaches it with setEditor; it paints a 40-pixel
     strip.
 
@@ -104,9 +104,10 @@ public:
     // The display menu: built by buildMenu, shown asynchronously by the menu
     // button, its result acted on by handleMenuResult. Message thread.
 
-    /** Takes the desktop's scale as the UI scale and refills the display menu:
-        the custom items, "Help...", "Show Preferences..." when there is anything
-        to edit, and "About <product>...". Allocates. */
+    /** Refills the display menu: the UI scaling header and control (bound to the
+        UI scale, first set to the desktop's scale), the custom items, "Help...",
+        "Show Preferences..." when there is anything to edit, and "About <product>
+        ...". Allocates. */
     void buildMenu();
 
     /** The display menu as buildMenu left it. */
@@ -118,11 +119,15 @@ public:
         out again. */
     void handleMenuResult (int itemId);
 
-    /** The scale applied when the menu closes (1 is 100 %). */
-    float getUiScale() const noexcept  { return uiScale; }
+    /** The scale the UI scaling control edits (1 is 100 %). */
+    float getUiScale() const noexcept  { return *uiScale; }
 
-    /** Asks the header's listeners to show their about box, until one has. */
+    /** Lets the header's listeners show their own about box; otherwise launches
+        the about window (asynchronous, always on top) centred on the editor. */
     void showAboutDialog();
+
+    /** The about window the header launched last, while it is open. */
+    juce::DialogWindow* getAboutWindow() const noexcept  { return aboutWindow.getComponent(); }
 
     /** Opens the processor's help file in the UI language (else English) at the
         processor's page, through the platform launcher. */
@@ -230,10 +235,12 @@ private:
 
     std::vector<std::pair<juce::String, juce::String>> searchResults;
     juce::PopupMenu displayMenu;
-    float uiScale = 1.0f;
+    // Shared with the menu's scaling control, which may outlive a closing header.
+    std::shared_ptr<float> uiScale = std::make_shared<float> (1.0f);
     std::map<int, CustomMenuItem> customMenuItems;
     bool helpItemShown = true;
     int extraNameWidth = 0;
+    juce::Component::SafePointer<juce::DialogWindow> aboutWindow;
 
     // Made here, on the message thread, so that other threads only copy it.
     const juce::Component::SafePointer<ProcessorHeaderComponent> self { this };

@@ -1,6 +1,7 @@
 #include "gui/ProcessorHeaderComponent.h"
 
 #include "framework/presets/ProcessorSettingsManager.h"
+#include "gui/AboutDialog.h"
 #include "framework/values/Variant.h"
 #include "gui/DarkTheme.h"
 #include "gui/HelpFile.h"
@@ -296,7 +297,8 @@ TEST_F (HeaderFixture, DisplayMenuContents)
                          + (item.isEnabled ? "" : " disabled") + (item.isTicked ? " ticked" : ""));
     }
 
-    EXPECT_EQ (lines, (std::vector<std::string> { "7 Custom disabled ticked", "separator", "8194 Help...",
+    EXPECT_EQ (lines, (std::vector<std::string> { "header UI Scaling", "100 UI Scaling custom", "separator",
+                                                  "7 Custom disabled ticked", "separator", "8194 Help...",
                                                   "8196 Show Preferences...", "separator", "8193 About Test Processor..." }));
 }
 
@@ -338,22 +340,27 @@ TEST_F (HeaderFixture, MenuResultsReachTheirTargets)
 
     header.handleMenuResult (ProcessorHeaderComponent::aboutItemId);
     EXPECT_EQ (listener.aboutRequests, 1);
+    auto* window = header.getAboutWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "About Test Processor");
+    EXPECT_NE (dynamic_cast<rimo::gui::AboutDialog*> (window->getContentComponent()), nullptr);
+    window->setVisible (false);
+    rimo::test::runMessageLoopUntil ([&] { return header.getAboutWindow() == nullptr; });
+    EXPECT_EQ (header.getAboutWindow(), nullptr) << "a hidden about window closes";
     header.removeListener (&listener);
 }
 
-TEST_F (HeaderFixture, AboutRequestStopsAtTheListenerThatHandledIt)
+TEST_F (HeaderFixture, AboutHandledByListenerShowsNoDialog)
 {
-    RecordingHeaderListener first, second;
-    first.handlesAbout = true;
-    header.addListener (&first);
-    header.addListener (&second);
+    RecordingHeaderListener listener;
+    listener.handlesAbout = true;
+    header.addListener (&listener);
 
     header.handleMenuResult (ProcessorHeaderComponent::aboutItemId);
 
-    EXPECT_EQ (first.aboutRequests, 1);
-    EXPECT_EQ (second.aboutRequests, 0);
-    header.removeListener (&first);
-    header.removeListener (&second);
+    EXPECT_EQ (listener.aboutRequests, 1);
+    EXPECT_EQ (header.getAboutWindow(), nullptr);
+    header.removeListener (&listener);
 }
 
 TEST_F (HeaderFixture, LogoOpensTheMakersPage)
