@@ -25,7 +25,9 @@ Guid BrinkProcessor::getProcessorId() const
 
 bool BrinkProcessor::hasEditor() const
 {
-    return true;
+    // Hosts show their own controls while the product editor does not exist; an
+    // editor flag without an editor would give them an empty window.
+    return false;
 }
 
 ProcessorUI* BrinkProcessor::createEditor()

@@ -30,7 +30,8 @@ public:
         thread. */
     Guid getProcessorId() const override;
 
-    /** True: the product has an editor. */
+    /** False until the product editor exists, so hosts show their own controls
+        rather than an empty window. Any thread. */
     bool hasEditor() const override;
 
     /** A new editor owned by the caller; null until the product editor exists.

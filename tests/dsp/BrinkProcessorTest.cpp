@@ -29,7 +29,7 @@ TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
     EXPECT_EQ (processor->getName(), "Brink");
     EXPECT_EQ (processor->getProcessorId().toString(), "328e1182-ba46-447d-8ebe2c5f209aaee6");
     EXPECT_EQ (processor->getProcessorId(), Guid::fromString ("328e1182-ba46-447d-8ebe2c5f209aaee6"));
-    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_FALSE (processor->hasEditor()) << "no editor to offer yet";
     EXPECT_EQ (processor->getNumParameters(), Limiter::numParameters);
 
     ASSERT_EQ (processor->getAcceptedProcessorIds().size(), 1u);
