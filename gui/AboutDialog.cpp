@@ -9,7 +9,7 @@ namespace rimo::gui
 
 namespace
 {
-    constexpr const char* versionText = "1.0.59";
+    constexpr const char* versionText = BRINK_VERSION_TEXT;
     constexpr int border = 16;
     constexpr int logoWidth = 46;
     constexpr int logoHeight = 40;

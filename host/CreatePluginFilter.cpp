@@ -7,7 +7,7 @@ namespace
 {
     constexpr const char* suiteName = "Kelvora";
     constexpr const char* productName = "Brink";
-    constexpr const char* versionText = "1.0.59";
+    constexpr const char* versionText = BRINK_VERSION_TEXT;
 
     // The module's static initialisation: the kit is started on the loading thread
     // before any instance exists.
