@@ -11,7 +11,8 @@ void initialiseIpp()
     kit::setDenormalsFlushed (true);
 }
 
-BrinkProcessor::BrinkProcessor()
+BrinkProcessor::BrinkProcessor (EditorFactory factory)
+    : editorFactory (factory)
 {
     ProcessorSettingsManager::initialise (this);
 }
@@ -25,14 +26,12 @@ Guid BrinkProcessor::getProcessorId() const
 
 bool BrinkProcessor::hasEditor() const
 {
-    // Hosts show their own controls while the product editor does not exist; an
-    // editor flag without an editor would give them an empty window.
-    return false;
+    return true;
 }
 
 ProcessorUI* BrinkProcessor::createEditor()
 {
-    return nullptr;
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 } // namespace rimo::audio

@@ -185,6 +185,18 @@ void Limiter::removeGainChangeWriter (BaseAudioWriter* writer)
     gainChangeWriters.erase (std::remove (gainChangeWriters.begin(), gainChangeWriters.end(), writer), gainChangeWriters.end());
 }
 
+std::size_t Limiter::getNumWriters()
+{
+    const Lock lock (processMutex);
+    return outputWriters.size() + gainChangeWriters.size();
+}
+
+SignalFormat Limiter::copyOutputFormat()
+{
+    const Lock lock (processMutex);
+    return getOutputFormat();
+}
+
 Signal<float> Limiter::computePreCompressorGain (const Signal<float>& env)
 {
     const auto coefficients = PreCompressorCoefficients::make (attackTime.value.load(), releaseTime.value.load(),

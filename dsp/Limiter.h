@@ -11,6 +11,7 @@
 #include "framework/processor/TypedProcessorParameter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,16 @@ public:
     void removeOutputWriter (BaseAudioWriter* writer);
     void addGainChangeWriter (BaseAudioWriter* writer);
     void removeGainChangeWriter (BaseAudioWriter* writer);
+
+    /** How many writers the two lists hold together, so that an owner can check
+        that it left none behind. Any thread but the audio thread; takes the
+        processing mutex. */
+    std::size_t getNumWriters();
+
+    /** A copy of the output format, taken under the processing mutex, so that a
+        set-up thread changing the formats meanwhile is never read half-way. Any
+        thread but the audio thread; allocates. */
+    SignalFormat copyOutputFormat();
 
     /** The pre-compressor gain for env (magnitudes at the oversampled rate, the
         input format's channels) with the current attack, release and auto-release;

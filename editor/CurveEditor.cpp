@@ -80,6 +80,12 @@ void CurveEditor::setCurve (int id, const Curve& curve)
     curves.set (id, curve);
 }
 
+Curve CurveEditor::getCurve (int id) const
+{
+    const juce::ScopedLock lock (curvesLock);
+    return curves.contains (id) ? curves[id] : Curve();
+}
+
 void CurveEditor::setGridLines (const std::vector<float>& horizontalLineValues,
                                 const std::vector<float>& verticalLineValues)
 {

@@ -90,6 +90,10 @@ public:
         curve table's lock. Does not repaint: the caller does. Allocates. */
     void setCurve (int id, const Curve& curve);
 
+    /** A copy of the curve of id, taken under the curve table's lock; a default
+        Curve (no points) when there is none. Allocates. */
+    Curve getCurve (int id) const;
+
     /** Copies the grid lines: value positions of horizontal lines (along y) and of
         vertical lines (along x). Allocates. */
     void setGridLines (const std::vector<float>& horizontalLineValues, const std::vector<float>& verticalLineValues);

@@ -1,4 +1,5 @@
 #include "dsp/BrinkProcessor.h"
+#include "editor/BrinkUI.h"
 #include "host/ProcessorWrapper.h"
 
 #include <memory>
@@ -25,6 +26,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 
-    return new rimo::ProcessorWrapper (std::make_shared<rimo::audio::BrinkProcessor>(), suiteName, productName,
-                                       versionText, buses);
+    auto processor = std::make_shared<rimo::audio::BrinkProcessor> (&rimo::editor::BrinkUI::create);
+    return new rimo::ProcessorWrapper (std::move (processor), suiteName, productName, versionText, buses);
 }

@@ -29,7 +29,7 @@ TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
     EXPECT_EQ (processor->getName(), "Brink");
     EXPECT_EQ (processor->getProcessorId().toString(), "328e1182-ba46-447d-8ebe2c5f209aaee6");
     EXPECT_EQ (processor->getProcessorId(), Guid::fromString ("328e1182-ba46-447d-8ebe2c5f209aaee6"));
-    EXPECT_FALSE (processor->hasEditor()) << "no editor to offer yet";
+    EXPECT_TRUE (processor->hasEditor());
     EXPECT_EQ (processor->getNumParameters(), Limiter::numParameters);
 
     ASSERT_EQ (processor->getAcceptedProcessorIds().size(), 1u);
@@ -49,6 +49,22 @@ TEST (BrinkProcessor, PresetsRoundTripThroughTheLimiterParameters)
 
     ASSERT_TRUE (processor.applyPresetXml (*preset));
     EXPECT_EQ (processor.getParameterValue (Limiter::outputLevelIndex), -3.0f);
+}
+
+TEST (BrinkProcessor, CreatesTheEditorThroughTheFactoryItWasGiven)
+{
+    const ScopedPresetFolders folders;
+    static BrinkProcessor* madeFor = nullptr;
+    BrinkProcessor withFactory ([] (BrinkProcessor& processor) -> ProcessorUI* {
+        madeFor = &processor;
+        return nullptr;
+    });
+    BrinkProcessor withoutFactory;
+
+    EXPECT_EQ (withoutFactory.createEditor(), nullptr);
+    EXPECT_EQ (madeFor, nullptr);
+    EXPECT_EQ (withFactory.createEditor(), nullptr);
+    EXPECT_EQ (madeFor, &withFactory) << "the factory is asked for this processor's editor";
 }
 
 TEST (BrinkProcessor, DeletesWholeThroughEitherBase)

@@ -587,7 +587,10 @@ TEST (Limiter, WritersGetHostRateBlocksInListOrder)
     limiter.addOutputWriter (&second);
     limiter.addOutputWriter (&first);
     limiter.addGainChangeWriter (&gain);
+    EXPECT_EQ (limiter.getNumWriters(), 4u);
     ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, 48000), makeFormat (2, 48000)));
+    EXPECT_EQ (limiter.copyOutputFormat().getNumChannels(), 2);
+    EXPECT_EQ (limiter.copyOutputFormat().sampleRate, 48000.0);
 
     // After the first block the upsampler yields 4 x 1024 = 4096 samples a block.
     const auto block = test::randomSignal (2, 1024, 12);
@@ -600,6 +603,7 @@ TEST (Limiter, WritersGetHostRateBlocksInListOrder)
     limiter.removeOutputWriter (&first);
     limiter.processSignal (block, false);
     EXPECT_EQ (first.blockSizes.size(), 2 * (second.blockSizes.size() - 1)) << "removal drops every entry";
+    EXPECT_EQ (limiter.getNumWriters(), 2u);
 }
 
 TEST (Limiter, FirstBlocksAfterResetMayBeEmpty)
