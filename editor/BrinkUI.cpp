@@ -332,7 +332,8 @@ void BrinkUI::configureChildren()
     styleRotarySlider (attackTimeSlider, "Sets the reaction time in milliseconds of the dynamic processor when the level is increasing.", 52);
     attackTimeSlider.setSkewFactor (0.4, false);
     styleLabel (attackTimeLabel, "Attack\ntime (ms)");
-    styleRotarySlider (releaseTimeSlider, "Sets the reaction time in milliseconds of the dynamic processor when the level is decreasing.", 56);
+    // 58 pixels: "5000.00" in the theme's box font.
+    styleRotarySlider (releaseTimeSlider, "Sets the reaction time in milliseconds of the dynamic processor when the level is decreasing.", 58);
     releaseTimeSlider.setSkewFactor (0.3, false);
     styleLabel (releaseTimeLabel, "Release\ntime (ms)");
     styleRotarySlider (lookAheadTimeSlider, "Sets the latency and look-ahead time in milliseconds.", 52);
