@@ -20,7 +20,7 @@ namespace
 
     bool isUsableRate (double sampleRate) noexcept
     {
-        return std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= Limiter::maxSampleRate;
+        return std::isfinite (sampleRate) && sampleRate > 0.0;
     }
 
     // 10^(dB / 20): the quotient in single precision, the power in double.
@@ -81,14 +81,13 @@ Limiter::~Limiter() = default;
 bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& output)
 {
     const Lock lock (processMutex);
-
-    if (! isUsableRate (input.sampleRate) || ! isUsableRate (output.sampleRate) || input.getNumChannels() == 0)
-        return false;
-
     BaseAudioProcessor::setSignalFormats (input, output);
 
-    if (input.sampleRate != output.sampleRate)
+    if (! isUsableRate (input.sampleRate) || input.sampleRate != output.sampleRate || input.getNumChannels() == 0)
+    {
+        dropSetUp();
         return false;
+    }
 
     const int numChannels = input.getNumChannels();
     preCompressor.reset (numChannels);
@@ -126,7 +125,10 @@ Signal<float> Limiter::processSignal (const Signal<float>& input, bool bypass)
 {
     const Lock lock (processMutex);
 
-    if (smoothingFilter == nullptr || input.getNumChannels() != preCompressor.getNumChannels())
+    if (smoothingFilter == nullptr)
+        return input;
+
+    if (input.getNumChannels() != preCompressor.getNumChannels())
         return Signal<float> (input.getNumChannels(), input.getNumSamples(), 0.0f);
 
     if (input.getNumSamples() == 0)
@@ -205,6 +207,23 @@ Signal<float> Limiter::computePreCompressorGain (const Signal<float>& env)
 }
 
 //==============================================================================
+// What the host is told (latency 0) and what it hears (the input unchanged) then
+// agree, and no filter, delay or resampler set-up of an earlier rate stays in use.
+void Limiter::dropSetUp()
+{
+    smoothingFilter.reset();
+    lookAheadLength = 0;
+    oversamplingFactor = 1;
+    oversampledRate = 0.0;
+    delayLine.reset();
+    slidingMinimum.reset();
+    preCompressor.reset (0);
+    appliedFactor.store (1);
+    appliedLookAhead.store (0);
+    oversamplingRefused.store (false);
+    reportedDelays.store (0);
+}
+
 // Each flag is taken once: a change arriving after the exchange sets it again for
 // the next block. A value that leaves F and L as they are rebuilds nothing, so the
 // audio stays where the reported latency says.
@@ -230,10 +249,12 @@ int Limiter::requestedFactor() const noexcept
     return std::clamp (static_cast<int> (oversampling.value.load()), 1, maxOversampling);
 }
 
+// Bounded before the factor multiplies it, so no rate overflows it.
 int Limiter::lookAheadLengthFor (float lookAheadMs, int factor) const noexcept
 {
     const auto n = roundHalfToEven (static_cast<double> (lookAheadMs) * getInputFormat().sampleRate / 1000.0);
-    return factor * static_cast<int> (std::max<std::int64_t> (n, minimumLookAheadSamples));
+    const int longest = maxLookAheadSamples / std::max (getInputFormat().getNumChannels(), 1) / factor;
+    return factor * static_cast<int> (std::clamp<std::int64_t> (n, minimumLookAheadSamples, std::max (longest, minimumLookAheadSamples)));
 }
 
 // The upsampler gets its factor before its formats, so it designs its table once.
@@ -241,16 +262,15 @@ int Limiter::lookAheadLengthFor (float lookAheadMs, int factor) const noexcept
 void Limiter::updateOversampling()
 {
     const auto& input = getInputFormat();
-    int factor = requestedFactor();
+    const int requested = requestedFactor();
     auto fast = input;
-    fast.sampleRate = factor * input.sampleRate;
+    fast.sampleRate = requested * input.sampleRate;
 
-    upsampler.setParameterValue (SampleRateConversion::upSamplingFactorIndex, static_cast<float> (factor), nullptr, true);
+    upsampler.setParameterValue (SampleRateConversion::upSamplingFactorIndex, static_cast<float> (requested), nullptr, true);
     const bool resamples = upsampler.setSignalFormats (input, fast) && downsampler.setSignalFormats (fast, input);
+    const int factor = resamples ? requested : 1;
 
-    if (! resamples)
-        factor = 1;
-
+    oversamplingRefused.store (factor != requested);
     oversamplingFactor = factor;
     oversampledRate = factor * input.sampleRate;
     appliedFactor.store (factor);

@@ -55,9 +55,13 @@ public:
     static constexpr std::int32_t autoReleaseIndex = 8;
     static constexpr std::int32_t numParameters = 9;
 
-    /** Higher rates are refused: they would size the delay and filters beyond any
-        use (twice the highest rate hosts run at). */
-    static constexpr double maxSampleRate = 1536000.0;
+    /** The most look-ahead samples (at the oversampled rate) all channels together
+        may hold: L is cut to the largest multiple of F within this divided by the
+        channel count. It bounds what the delay line, the running minimum and the
+        smoothing filter allocate whatever the rate (about 120 bytes a sample, so
+        some 250 MB at most); in stereo at F = 4 the whole look-ahead range fits up
+        to 8.7 MHz. */
+    static constexpr int maxLookAheadSamples = 1 << 21;
 
     /** The nine parameters at their defaults; no formats, no smoothing filter.
         Message thread; allocates. */
@@ -65,19 +69,21 @@ public:
     ~Limiter() override;
 
     /** Stores the formats (the base notifies its listeners when they changed); with
-        equal, usable sample rates sizes the state for the input's channels, sets up
-        oversampling and the look-ahead, resets and returns true. Different rates
-        return false with the pair stored and the processing left as it was; a rate
-        that is zero, negative, not finite or above maxSampleRate, or an input
-        without channels, is refused before anything is stored. Plans the smoothing
-        filter's transforms for every look-ahead and oversampling setting and blocks
-        up to the maximum block size, so changing them later plans nothing on the
-        audio thread. Set-up thread; allocates. */
+        equal, finite, positive sample rates and an input with channels sizes the
+        state for the input's channels, sets up oversampling and the look-ahead,
+        resets and returns true. Where the resamplers cannot be designed for the
+        oversampled rate the limiter runs at F = 1 (isOversamplingRefused). Any
+        other pair is stored and refused: false, nothing of the previous set-up
+        stays in use, blocks pass through unchanged and the latency is 0. Plans the
+        smoothing filter's transforms for every look-ahead and oversampling setting
+        and blocks up to the maximum block size, so changing them later plans
+        nothing on the audio thread. Set-up thread; allocates. */
     bool setSignalFormats (const SignalFormat& input, const SignalFormat& output) override;
 
     /** F < 2: {0, 0, L, 1.0, 0}; F >= 2: {0, the two resamplers' block delays added,
         L / F, 1.0, 0}; F and L are the ones in use (a parameter change counts from
-        the block that applies it). Any thread; lock-free. */
+        the block that applies it); all zero but the rate factor 1.0 without an
+        accepted format. Any thread; lock-free. */
     LatencyInfo getLatencyInfo() const override;
 
     /** The delay refills with silence at the next block, the smoothing filter
@@ -89,9 +95,10 @@ public:
         F > 1 an empty signal while the resamplers fill after a reset, later as many
         samples as came in. With bypass the output is the delayed (and resampled)
         input without input level, clip or output level; the writers still get it
-        and the gain. A block with another channel count than the input format's
-        (or before the first accepted format) gives silence of its own shape and
-        changes nothing. Audio thread; allocates every stage's signals through the
+        and the gain. Without an accepted format the block comes back unchanged,
+        as the latency of 0 says; after one, a block with another channel count
+        than the input format's gives silence of its own shape and changes nothing.
+        Audio thread; allocates every stage's signals through the
         kit's recycling allocator, and the new filters after an oversampling or
         look-ahead change. */
     Signal<float> processSignal (const Signal<float>& input, bool bypass) override;
@@ -128,7 +135,13 @@ public:
     int getOversamplingFactor() const noexcept { return appliedFactor.load(); }
     int getLookAheadLength() const noexcept    { return appliedLookAhead.load(); }
 
+    /** True while the oversampling factor asked for is above 1 but the resamplers
+        cannot be designed for its oversampled rate, so the limiter runs at F = 1
+        and reports that latency. Any thread; lock-free. */
+    bool isOversamplingRefused() const noexcept { return oversamplingRefused.load(); }
+
 private:
+    void dropSetUp();
     void takeParameterChanges();
     int requestedFactor() const noexcept;
     int lookAheadLengthFor (float lookAheadMs, int factor) const noexcept;
@@ -165,6 +178,7 @@ private:
     SampleRateConversion downsampler;
     std::atomic<int> appliedFactor { 1 };
     std::atomic<int> appliedLookAhead { 0 };
+    std::atomic<bool> oversamplingRefused { false };
     /** getLatencyInfo's block delay (high half) and latency (low half), stored
         together so that a reader on another thread never sees half an update. */
     std::atomic<std::uint64_t> reportedDelays { 0 };

@@ -173,17 +173,26 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         float lookAheadMs;
         int blockDelay;
         int latency;
+        int factorInUse;
+        int channels = 2;
     };
 
+    // The resamplers' filters are 1.5 ms long at their input rates; the
+    // downsampler's passes the resamplers' bound of 2^20 taps above 699 MHz.
     const std::vector<Case> cases {
-        { "defaults at 48 kHz", 48000, 4, 7.5f, 37 + 145, 360 },
-        { "no oversampling", 48000, 1, 7.5f, 0, 360 },
-        { "no look-ahead", 48000, 4, 0.0f, 182, 3 },
-        { "no look-ahead, no oversampling", 48000, 1, 0.0f, 0, 3 },
-        { "factor 3", 48000, 3, 7.5f, 37 + 109, 360 },
-        { "factor 2 at 44.1 kHz", 44100, 2, 7.5f, 34 + 67, 331 },
-        { "4.5 samples round to 4", 32000, 1, 0.140625f, 0, 4 },
-        { "5.5 samples round to 6", 32000, 1, 0.171875f, 0, 6 },
+        { "defaults at 48 kHz", 48000, 4, 7.5f, 37 + 145, 360, 4 },
+        { "no oversampling", 48000, 1, 7.5f, 0, 360, 1 },
+        { "no look-ahead", 48000, 4, 0.0f, 182, 3, 4 },
+        { "no look-ahead, no oversampling", 48000, 1, 0.0f, 0, 3, 1 },
+        { "factor 3", 48000, 3, 7.5f, 37 + 109, 360, 3 },
+        { "factor 2 at 44.1 kHz", 44100, 2, 7.5f, 34 + 67, 331, 2 },
+        { "4.5 samples round to 4", 32000, 1, 0.140625f, 0, 4, 1 },
+        { "5.5 samples round to 6", 32000, 1, 0.171875f, 0, 6, 1 },
+        { "the whole range at 8 MHz", 8.0e6, 4, 30.0f, 6001 + 24001, 240000, 4 },
+        { "cut to a multiple of 3 within the bound", 12.0e6, 3, 30.0f, 9001 + 27001, Limiter::maxLookAheadSamples / 2 / 3, 3 },
+        { "eight channels share the bound", 4.0e6, 4, 30.0f, 3001 + 12001, Limiter::maxLookAheadSamples / 8 / 4, 4, 8 },
+        { "resamplers refuse factor 4", 2.0e8, 4, 0.0f, 0, 3, 1 },
+        { "no resampler at 10^12 Hz", 1.0e12, 2, 0.0f, 0, 3, 1 },
     };
 
     for (const auto& c : cases)
@@ -192,7 +201,7 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         EXPECT_EQ (limiter.getLatencyInfo().latency, 0) << "nothing before the formats";
         set (limiter, Limiter::oversamplingIndex, static_cast<float> (c.factor));
         set (limiter, Limiter::lookAheadTimeIndex, c.lookAheadMs);
-        ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, c.sampleRate), makeFormat (2, c.sampleRate))) << c.name;
+        ASSERT_TRUE (limiter.setSignalFormats (makeFormat (c.channels, c.sampleRate), makeFormat (c.channels, c.sampleRate))) << c.name;
 
         const auto info = limiter.getLatencyInfo();
         EXPECT_EQ (info.firstReserved, 0);
@@ -200,39 +209,114 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         EXPECT_EQ (info.latency, c.latency) << c.name;
         EXPECT_EQ (info.rateFactor, 1.0) << c.name;
         EXPECT_EQ (info.lastReserved, 0);
-        EXPECT_EQ (limiter.getLookAheadLength(), c.factor * c.latency) << c.name;
+        EXPECT_EQ (limiter.getOversamplingFactor(), c.factorInUse) << c.name;
+        EXPECT_EQ (limiter.isOversamplingRefused(), c.factorInUse != c.factor) << c.name;
+        EXPECT_EQ (limiter.getLookAheadLength(), c.factorInUse * c.latency) << c.name;
     }
 }
 
-TEST (Limiter, RefusesUnusableFormats)
+// Each rate after a limiter prepared at 48 kHz: an impulse comes out exactly as
+// late as reported, at the level it went in (times the output level). At 2 * 10^8
+// Hz the resamplers refuse factor 4 and the limiter runs at 1.
+TEST (Limiter, HighRatesDelayAnImpulseByTheReportedLatency)
 {
-    Limiter limiter;
-    ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, 48000), makeFormat (2, 48000)));
-
-    // Different rates: the pair is stored, processing keeps its set-up.
-    EXPECT_FALSE (limiter.setSignalFormats (makeFormat (2, 44100), makeFormat (2, 48000)));
-    EXPECT_EQ (limiter.getInputFormat().sampleRate, 44100.0);
-    EXPECT_EQ (limiter.getLatencyInfo().latency, 360);
-
-    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                               Limiter::maxSampleRate * 2.0, 1.0e12 })
+    struct Case
     {
-        EXPECT_FALSE (limiter.setSignalFormats (makeFormat (2, rate), makeFormat (2, rate))) << rate;
-        EXPECT_EQ (limiter.getInputFormat().sampleRate, 44100.0) << "nothing stored for " << rate;
-    }
+        std::string name;
+        double sampleRate;
+        float lookAheadMs;
+        int reported;
+        int factorInUse;
+    };
 
-    EXPECT_FALSE (limiter.setSignalFormats (makeFormat (0, 48000), makeFormat (0, 48000))) << "no channels";
-    EXPECT_TRUE (limiter.setSignalFormats (makeFormat (2, 768000), makeFormat (2, 768000)));
-    EXPECT_EQ (limiter.getLatencyInfo().latency, 5760);
+    const std::vector<Case> cases {
+        { "1.2 MHz", 1.2e6, 7.5f, 901 + 3601 + 9000, 4 },
+        { "2 MHz", 2.0e6, 7.5f, 1501 + 6001 + 15000, 4 },
+        { "8 MHz", 8.0e6, 0.0f, 6001 + 24001 + 3, 4 },
+        { "200 MHz", 2.0e8, 0.0f, 3, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Limiter limiter;
+        test::HostSimulator earlier (limiter, 1, 48000);
+        earlier.run (test::randomSignal (1, 4096, 15), { 512 });
+
+        set (limiter, Limiter::lookAheadTimeIndex, c.lookAheadMs);
+        test::HostSimulator host (limiter, 1, c.sampleRate);
+        ASSERT_TRUE (host.formatsAccepted) << c.name;
+        EXPECT_EQ (host.getReportedLatency(), c.reported) << c.name;
+        EXPECT_EQ (limiter.getOversamplingFactor(), c.factorInUse) << c.name;
+
+        Signal<float> impulse (1, c.reported + 8192, 0.0f);
+        impulse.getWritePointer (0)[100] = 0.5f;
+        const auto out = host.run (impulse, { 4096 });
+        const auto peak = std::max_element (out[0].begin(), out[0].end(), [] (float a, float b) { return std::fabs (a) < std::fabs (b); });
+        EXPECT_EQ (peak - out[0].begin(), 100 + c.reported) << c.name;
+        EXPECT_NEAR (*peak, 0.5f * ceilingFor (-1.0f), 0.02f) << c.name;
+    }
+}
+
+// A refused pair is stored, and what the host is told and hears agree: latency 0
+// and the input unchanged, with nothing of the rate before in use. The next
+// accepted rate starts afresh.
+TEST (Limiter, RefusedFormatsPassTheInputThroughWithLatencyZero)
+{
+    struct Case
+    {
+        std::string name;
+        SignalFormat input, output;
+    };
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases {
+        { "different rates", makeFormat (2, 44100), makeFormat (2, 48000) },
+        { "zero", makeFormat (2, 0), makeFormat (2, 0) },
+        { "negative", makeFormat (2, -48000), makeFormat (2, -48000) },
+        { "not a number", makeFormat (2, nan), makeFormat (2, nan) },
+        { "infinite", makeFormat (2, infinity), makeFormat (2, infinity) },
+        { "no channels", makeFormat (0, 48000), makeFormat (0, 48000) },
+    };
+    const auto noise = test::randomSignal (2, 6000, 16);
+
+    for (const bool prepared : { false, true })
+        for (const auto& c : cases)
+        {
+            const std::string name = c.name + (prepared ? " after 48 kHz" : " first");
+            Limiter limiter;
+
+            if (prepared)
+            {
+                test::HostSimulator earlier (limiter, 2, 48000);
+                earlier.run (noise, { 512 });
+            }
+
+            EXPECT_FALSE (limiter.setSignalFormats (c.input, c.output)) << name;
+            EXPECT_EQ (limiter.getInputFormat().getNumChannels(), c.input.getNumChannels()) << name << ": stored";
+            limiter.reset();
+
+            const auto info = limiter.getLatencyInfo();
+            EXPECT_EQ (info.blockDelay + info.latency, 0) << name;
+            EXPECT_EQ (limiter.getLookAheadLength(), 0) << name;
+            EXPECT_EQ (limiter.getOversamplingFactor(), 1) << name;
+            EXPECT_FALSE (limiter.isOversamplingRefused()) << name;
+
+            for (const int blockSize : { 64, 2048 })
+                EXPECT_EQ (test::toChannels (limiter.processSignal (test::sliceOf (noise, 0, blockSize), false)),
+                           test::toChannels (test::sliceOf (noise, 0, blockSize)))
+                    << name;
+
+            test::HostSimulator host (limiter, 2, 96000);
+            ASSERT_TRUE (host.formatsAccepted) << name;
+            const auto out = host.run (scaled (noise, 0.05f), { 480 });
+            EXPECT_EQ (measureDelay (channelOf (noise, 0), out[0], 3000, 1500), host.getReportedLatency()) << name;
+        }
 }
 
 TEST (Limiter, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
 {
     Limiter limiter;
-    const auto before = limiter.processSignal (test::randomSignal (2, 64, 1), false);
-    EXPECT_EQ (before.getNumChannels(), 2) << "before any format";
-    EXPECT_EQ (before.getReadPointer (1)[63], 0.0f);
-
     ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, 48000), makeFormat (2, 48000)));
 
     for (const int channels : { 1, 3, 8 })

@@ -343,6 +343,7 @@ TEST_F (Vst3Module, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
 
 namespace
 {
+    constexpr int lookAheadIndex = 4;
     constexpr int oversamplingIndex = 7;
 
     float normalisedOversampling (int factor)
@@ -389,7 +390,8 @@ protected:
         }
     }
 
-    /** Where an impulse fed at the start of a block comes out, in samples. */
+    /** Where an impulse fed at the start of a block comes out, in samples; -1 when
+        nothing comes out. */
     static int impulseDelay (juce::AudioPluginInstance& plugin, int blockSize, int maximumDelay = 2000)
     {
         const auto length = ((maximumDelay + 2 * blockSize) / blockSize + 1) * blockSize;
@@ -407,10 +409,14 @@ protected:
                 output.copyFrom (c, start, block, c, 0, blockSize);
         }
 
-        int position = 0;
-        for (int i = 1; i < length; ++i)
-            if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, position)))
+        int position = -1;
+        float peak = 0.05f;
+        for (int i = 0; i < length; ++i)
+            if (std::abs (output.getSample (0, i)) > peak)
+            {
+                peak = std::abs (output.getSample (0, i));
                 position = i;
+            }
         return position;
     }
 };
@@ -481,6 +487,34 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
             EXPECT_EQ (plugin->getLatencySamples(), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
             EXPECT_EQ (impulseDelay (*plugin, blockSize), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
         }
+    }
+}
+
+// Each rate on an instance that played at 48 kHz first, without look-ahead (3
+// samples) to keep the runs short: the resamplers' block delays follow their 1.5 ms
+// filters. At 200 MHz they refuse factor 4 and the limiter runs at 1.
+TEST_F (Vst3Limiter, DelaysAnImpulseByTheReportedLatencyAtHighRates)
+{
+    const struct
+    {
+        double sampleRateHz;
+        int latency;
+    } rates[] = { { 1.2e6, 901 + 3601 + 3 }, { 2.0e6, 1501 + 6001 + 3 }, { 8.0e6, 6001 + 24001 + 3 }, { 2.0e8, 3 } };
+    const int blockSize = 4096;
+
+    for (const auto& rate : rates)
+    {
+        const auto plugin = preparedInstance (48000.0, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        plugin->getParameters()[lookAheadIndex]->setValue (0.0f);
+        settle (*plugin, blockSize, 2);
+        ASSERT_EQ (plugin->getLatencySamples(), 182 + 3);
+
+        plugin->releaseResources();
+        plugin->prepareToPlay (rate.sampleRateHz, blockSize);
+        settle (*plugin, blockSize, 2);
+        EXPECT_EQ (plugin->getLatencySamples(), rate.latency) << rate.sampleRateHz << " Hz";
+        EXPECT_EQ (impulseDelay (*plugin, blockSize, rate.latency), rate.latency) << rate.sampleRateHz << " Hz";
     }
 }
 
