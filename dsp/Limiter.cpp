@@ -226,7 +226,8 @@ void Limiter::dropSetUp()
 
 // Each flag is taken once: a change arriving after the exchange sets it again for
 // the next block. A value that leaves F and L as they are rebuilds nothing, so the
-// audio stays where the reported latency says.
+// audio stays where the reported latency says; nor does asking again for a factor
+// the resamplers refused.
 void Limiter::takeParameterChanges()
 {
     const bool factorChanged = oversampling.changed.exchange (false);
@@ -238,7 +239,7 @@ void Limiter::takeParameterChanges()
                              static_cast<ProcessorParameter*> (&autoRelease) })
         parameter->changed.exchange (false);
 
-    if (factorChanged && requestedFactor() != oversamplingFactor)
+    if (factorChanged && requestedFactor() != askedFactor)
         updateOversampling();
     else if (lookAheadChanged && lookAheadLengthFor (lookAheadTime.value.load(), oversamplingFactor) != lookAheadLength)
         updateLookAhead();
@@ -253,8 +254,7 @@ int Limiter::requestedFactor() const noexcept
 int Limiter::lookAheadLengthFor (float lookAheadMs, int factor) const noexcept
 {
     const auto n = roundHalfToEven (static_cast<double> (lookAheadMs) * getInputFormat().sampleRate / 1000.0);
-    const int longest = maxLookAheadSamples / std::max (getInputFormat().getNumChannels(), 1) / factor;
-    return factor * static_cast<int> (std::clamp<std::int64_t> (n, minimumLookAheadSamples, std::max (longest, minimumLookAheadSamples)));
+    return factor * static_cast<int> (std::clamp<std::int64_t> (n, minimumLookAheadSamples, maxLookAheadLength / factor));
 }
 
 // The upsampler gets its factor before its formats, so it designs its table once.
@@ -271,6 +271,7 @@ void Limiter::updateOversampling()
     const int factor = resamples ? requested : 1;
 
     oversamplingRefused.store (factor != requested);
+    askedFactor = requested;
     oversamplingFactor = factor;
     oversampledRate = factor * input.sampleRate;
     appliedFactor.store (factor);

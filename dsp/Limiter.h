@@ -55,13 +55,12 @@ public:
     static constexpr std::int32_t autoReleaseIndex = 8;
     static constexpr std::int32_t numParameters = 9;
 
-    /** The most look-ahead samples (at the oversampled rate) all channels together
-        may hold: L is cut to the largest multiple of F within this divided by the
-        channel count. It bounds what the delay line, the running minimum and the
-        smoothing filter allocate whatever the rate (about 120 bytes a sample, so
-        some 250 MB at most); in stereo at F = 4 the whole look-ahead range fits up
-        to 8.7 MHz. */
-    static constexpr int maxLookAheadSamples = 1 << 21;
+    /** The longest look-ahead L, in samples per channel at the oversampled rate: a
+        longer one is cut to the largest multiple of F within it. It bounds what the
+        delay line, the running minimum and the smoothing filter allocate whatever
+        the rate; the whole look-ahead range fits at F = 4 up to 2.18 MHz, the
+        default 7.5 ms up to 8.7 MHz. */
+    static constexpr int maxLookAheadLength = 1 << 18;
 
     /** The nine parameters at their defaults; no formats, no smoothing filter.
         Message thread; allocates. */
@@ -172,6 +171,9 @@ private:
     int lookAheadLength = 0;
     /** F in use. */
     int oversamplingFactor = 1;
+    /** F asked for when oversampling was last set up; above oversamplingFactor
+        while the resamplers refuse it. */
+    int askedFactor = 1;
     SlidingFilter<float> slidingMinimum;
     Delay<float> delayLine;
     SampleRateConversion upsampler;

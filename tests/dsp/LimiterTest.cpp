@@ -174,11 +174,11 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         int blockDelay;
         int latency;
         int factorInUse;
-        int channels = 2;
     };
 
     // The resamplers' filters are 1.5 ms long at their input rates; the
-    // downsampler's passes the resamplers' bound of 2^20 taps above 699 MHz.
+    // downsampler's, at the oversampled rate, passes their bound of 2^20 taps
+    // above 699 MHz.
     const std::vector<Case> cases {
         { "defaults at 48 kHz", 48000, 4, 7.5f, 37 + 145, 360, 4 },
         { "no oversampling", 48000, 1, 7.5f, 0, 360, 1 },
@@ -188,10 +188,11 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         { "factor 2 at 44.1 kHz", 44100, 2, 7.5f, 34 + 67, 331, 2 },
         { "4.5 samples round to 4", 32000, 1, 0.140625f, 0, 4, 1 },
         { "5.5 samples round to 6", 32000, 1, 0.171875f, 0, 6, 1 },
-        { "the whole range at 8 MHz", 8.0e6, 4, 30.0f, 6001 + 24001, 240000, 4 },
-        { "cut to a multiple of 3 within the bound", 12.0e6, 3, 30.0f, 9001 + 27001, Limiter::maxLookAheadSamples / 2 / 3, 3 },
-        { "eight channels share the bound", 4.0e6, 4, 30.0f, 3001 + 12001, Limiter::maxLookAheadSamples / 8 / 4, 4, 8 },
-        { "resamplers refuse factor 4", 2.0e8, 4, 0.0f, 0, 3, 1 },
+        { "the whole range at 2 MHz", 2.0e6, 4, 30.0f, 1501 + 6001, 60000, 4 },
+        { "the default at 8 MHz", 8.0e6, 4, 7.5f, 6001 + 24001, 60000, 4 },
+        { "cut to the bound at 8 MHz", 8.0e6, 4, 30.0f, 6001 + 24001, Limiter::maxLookAheadLength / 4, 4 },
+        { "cut to a multiple of 3", 8.0e6, 3, 30.0f, 6001 + 18001, Limiter::maxLookAheadLength / 3, 3 },
+        { "resamplers refuse factor 4, look-ahead cut", 2.0e8, 4, 7.5f, 0, Limiter::maxLookAheadLength, 1 },
         { "no resampler at 10^12 Hz", 1.0e12, 2, 0.0f, 0, 3, 1 },
     };
 
@@ -201,7 +202,7 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
         EXPECT_EQ (limiter.getLatencyInfo().latency, 0) << "nothing before the formats";
         set (limiter, Limiter::oversamplingIndex, static_cast<float> (c.factor));
         set (limiter, Limiter::lookAheadTimeIndex, c.lookAheadMs);
-        ASSERT_TRUE (limiter.setSignalFormats (makeFormat (c.channels, c.sampleRate), makeFormat (c.channels, c.sampleRate))) << c.name;
+        ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, c.sampleRate), makeFormat (2, c.sampleRate))) << c.name;
 
         const auto info = limiter.getLatencyInfo();
         EXPECT_EQ (info.firstReserved, 0);
@@ -606,30 +607,46 @@ TEST (Limiter, OversamplingChangeEndsWithTheNewReportedDelay)
     }
 }
 
-// A stored value that leaves F and L as they are rebuilds nothing: the output is
-// the same as without it.
+// A stored value that leaves F and L as they are rebuilds nothing, nor does asking
+// again for a factor the resamplers refused: the output is the same as without it.
 TEST (Limiter, ValuesThatKeepFAndLRebuildNothing)
 {
-    const auto material = test::randomSignal (2, 12000, 10);
-    Channels reference;
-
-    for (const bool touch : { false, true })
+    struct Case
     {
-        Limiter limiter;
-        set (limiter, Limiter::inputLevelIndex, 12.0f);
-        test::HostSimulator host (limiter, 2, 48000);
-        const auto out = host.run (material, { 480 }, false, [&] (int block) {
-            if (touch && block == 8)
-            {
-                set (limiter, Limiter::lookAheadTimeIndex, 7.51f); // still 360 samples at 48 kHz
-                limiter.getParameter (Limiter::oversamplingIndex)->setValue (4.0f);
-            }
-        });
+        std::string name;
+        double sampleRate;
+        float lookAheadMs, touchedLookAheadMs;
+    };
 
-        if (! touch)
-            reference = out;
-        else
-            EXPECT_EQ (out, reference);
+    const std::vector<Case> cases {
+        { "360 samples at 48 kHz", 48000, 7.5f, 7.51f },
+        { "factor 4 refused at 200 MHz", 2.0e8, 0.0f, 0.0f },
+    };
+    const auto material = test::randomSignal (2, 12000, 10);
+
+    for (const auto& c : cases)
+    {
+        Channels reference;
+
+        for (const bool touch : { false, true })
+        {
+            Limiter limiter;
+            set (limiter, Limiter::inputLevelIndex, 12.0f);
+            set (limiter, Limiter::lookAheadTimeIndex, c.lookAheadMs);
+            test::HostSimulator host (limiter, 2, c.sampleRate);
+            const auto out = host.run (material, { 480 }, false, [&] (int block) {
+                if (touch && block == 8)
+                {
+                    set (limiter, Limiter::lookAheadTimeIndex, c.touchedLookAheadMs);
+                    limiter.getParameter (Limiter::oversamplingIndex)->setValue (4.0f);
+                }
+            });
+
+            if (! touch)
+                reference = out;
+            else
+                EXPECT_EQ (out, reference) << c.name;
+        }
     }
 }
 
