@@ -20,7 +20,7 @@ add_compile_definitions(
     JUCE_INCLUDE_ZLIB_CODE=0
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-set(BRINK_CORE_MODULES juce_core)
+set(BRINK_CORE_MODULES juce_core juce_events juce_data_structures)
 set(BRINK_GUI_MODULES
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
     juce_audio_basics juce_audio_processors)

@@ -200,8 +200,9 @@ public:
     /** The preset menu as buildPresetMenu left it. */
     const juce::PopupMenu& getPresetMenu() const noexcept  { return presetMenu; }
 
-    /** Appends node's children: a "PresetFolder" as a sub-menu, a "Preset" as an
-        item (id firstPresetItemId + its "Index", text its "Name"). */
+    /** Appends node's children (a node of the settings manager's preset tree): a
+        "PresetFolder" as a sub-menu, a "Preset" as an item (id firstPresetItemId +
+        its "Index", text its "Name"); other types add nothing. Message thread. */
     static void addPresetTreeToMenu (juce::PopupMenu& menu, const juce::ValueTree& node);
 
     /** Acts on a chosen preset menu item: a command, or loading preset itemId -

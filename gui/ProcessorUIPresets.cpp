@@ -30,7 +30,7 @@ void ProcessorUI::buildPresetMenu()
     manager->rebuildPresetTree();
     presetMenu.clear();
 
-    for (const auto& folder : juce::ValueTree::fromXml (manager->getPresetTree()))
+    for (const auto& folder : manager->getPresetTree())
     {
         presetMenu.addSectionHeader (juce::translate (folder.getProperty ("Name").toString()));
         addPresetTreeToMenu (presetMenu, folder);

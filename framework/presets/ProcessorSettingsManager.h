@@ -8,6 +8,7 @@
 #include "framework/values/SingleThreadListenerList.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 #include <memory>
@@ -219,20 +220,28 @@ public:
     // Preset folders, tree and list (ProcessorSettingsManagerPresetList.cpp).
     // The list is entry 0 "Reset", then the factory folder's presets, its
     // sub-folders' presets in folder order, the user folder's, and its
-    // sub-folders'. The tree is a "Root" element holding the factory and the user
-    // "PresetFolder" (attribute "Name"); each holds its sub-folder
-    // "PresetFolder"s, then its "Preset"s ("Name", "Index" into the list); the
-    // factory folder ends with Reset. Only files matching "*.xml" in any letter
-    // case, one sub-folder level deep, sorted ignoring case. Factory names, the
-    // folder titles and "Reset" go through juce::translate.
+    // sub-folders'. The tree is a "Root" node holding the factory and the user
+    // "PresetFolder" (property "Name"); each holds its sub-folder
+    // "PresetFolder"s, then its "Preset"s ("Name", and "Index" into the list as
+    // an int); the factory folder ends with Reset. Only files matching "*.xml"
+    // in any letter case, one sub-folder level deep, sorted ignoring case.
+    // Factory names, the folder titles and "Reset" go through juce::translate.
+    //
+    // The tree is built by initialise, before anybody else holds the manager,
+    // and after that rebuilt and read on the message thread only (the editor's
+    // preset menu); a juce::ValueTree has no lock, so no other thread may touch
+    // it. The list follows the class's rule: one caller at a time.
 
     /** Rescans both folders into the tree and the list; the current index and
-        name stay. Reads the file system; allocates. */
+        name stay. The root is refilled in place, so every handle from
+        getPresetTree sees the new folders; handles to its former children are
+        left detached. Message thread, or initialise; reads the file system;
+        allocates. */
     void rebuildPresetTree();
 
-    /** The preset tree; later rebuilds change it in place. Valid while the
-        manager lives. */
-    const juce::XmlElement& getPresetTree() const noexcept  { return presetTree; }
+    /** A handle that shares the preset tree's root: later rebuilds are visible
+        through it. Message thread; does not allocate. */
+    juce::ValueTree getPresetTree() const noexcept  { return presetTree; }
 
     /** The number of list entries, Reset included. */
     int getNumPresets() const noexcept;
@@ -282,8 +291,9 @@ private:
     bool checkPreset (const juce::XmlElement& parameterSettings, const juce::XmlElement* customData,
                       std::vector<audio::CustomDataItem>& items) const;
     void applyParameters (const juce::XmlElement& parameterSettings);
-    void scanPresetFolder (juce::XmlElement& node, const juce::File& folder, bool translate);
-    void scanPresetFiles (juce::XmlElement& node, const juce::File& folder, bool translate);
+    void scanPresetFolder (juce::ValueTree& node, const juce::File& folder, bool translate);
+    void scanPresetFiles (juce::ValueTree& node, const juce::File& folder, bool translate);
+    static juce::ValueTree makePresetNode (const juce::String& name, int index);
     audio::BaseCustomData* getCustomDataProcessor() const;
 
     audio::BaseAudioProcessor* processor = nullptr;
@@ -297,7 +307,7 @@ private:
     std::vector<PresetEntry> presets;
     juce::File factoryPresetFolder;
     juce::File userPresetFolder;
-    juce::XmlElement presetTree { "Root" };
+    juce::ValueTree presetTree { "Root" };
     int resetPresetIndex = 0;
 };
 

@@ -36,30 +36,29 @@ void ProcessorSettingsManager::findPresetFolders()
 
 void ProcessorSettingsManager::rebuildPresetTree()
 {
-    presetTree.deleteAllChildElements();
+    // Refilled, never replaced: the root is what every handle shares.
+    presetTree.removeAllChildren (nullptr);
     presets.clear();
 
-    auto* factoryNode = new juce::XmlElement ("PresetFolder");
-    factoryNode->setAttribute ("Name", juce::translate ("Factory presets"));
-    presetTree.insertChildElement (factoryNode, 0);
+    juce::ValueTree factoryNode ("PresetFolder");
+    factoryNode.setProperty ("Name", juce::translate ("Factory presets"), nullptr);
 
-    auto* userNode = new juce::XmlElement ("PresetFolder");
-    userNode->setAttribute ("Name", juce::translate ("User presets"));
-    presetTree.insertChildElement (userNode, 1);
+    juce::ValueTree userNode ("PresetFolder");
+    userNode.setProperty ("Name", juce::translate ("User presets"), nullptr);
 
     const auto resetName = juce::translate ("Reset");
-    auto* resetNode = new juce::XmlElement ("Preset");
-    resetNode->setAttribute ("Name", resetName);
-    resetNode->setAttribute ("Index", 0);
-    factoryNode->insertChildElement (resetNode, 0);
+    factoryNode.appendChild (makePresetNode (resetName, 0), nullptr);
     presets.push_back ({ resetName, resetPresetPath });
     resetPresetIndex = 0;
 
-    scanPresetFolder (*factoryNode, factoryPresetFolder, true);
-    scanPresetFolder (*userNode, userPresetFolder, false);
+    scanPresetFolder (factoryNode, factoryPresetFolder, true);
+    scanPresetFolder (userNode, userPresetFolder, false);
+
+    presetTree.appendChild (factoryNode, nullptr);
+    presetTree.appendChild (userNode, nullptr);
 }
 
-void ProcessorSettingsManager::scanPresetFolder (juce::XmlElement& node, const juce::File& folder, bool translate)
+void ProcessorSettingsManager::scanPresetFolder (juce::ValueTree& node, const juce::File& folder, bool translate)
 {
     if (folder == juce::File())
         return;
@@ -71,16 +70,16 @@ void ProcessorSettingsManager::scanPresetFolder (juce::XmlElement& node, const j
     // first in the tree.
     for (int k = 0; k < subFolders.size(); ++k)
     {
-        auto* subNode = new juce::XmlElement ("PresetFolder");
-        scanPresetFiles (*subNode, subFolders[k], translate);
+        juce::ValueTree subNode ("PresetFolder");
+        scanPresetFiles (subNode, subFolders[k], translate);
 
         const auto name = subFolders[k].getFileName().upToLastOccurrenceOf (".", false, false);
-        subNode->setAttribute ("Name", translate ? juce::translate (name) : name);
-        node.insertChildElement (subNode, k);
+        subNode.setProperty ("Name", translate ? juce::translate (name) : name, nullptr);
+        node.addChild (subNode, k, nullptr);
     }
 }
 
-void ProcessorSettingsManager::scanPresetFiles (juce::XmlElement& node, const juce::File& folder, bool translate)
+void ProcessorSettingsManager::scanPresetFiles (juce::ValueTree& node, const juce::File& folder, bool translate)
 {
     const auto files = platform::findChildFilesIgnoringCase (folder, "*.xml");
 
@@ -89,12 +88,17 @@ void ProcessorSettingsManager::scanPresetFiles (juce::XmlElement& node, const ju
         const auto fileName = files[k].getFileNameWithoutExtension();
         const auto name = translate ? juce::translate (fileName) : fileName;
 
-        auto* presetNode = new juce::XmlElement ("Preset");
-        presetNode->setAttribute ("Name", name);
-        presetNode->setAttribute ("Index", static_cast<int> (presets.size()));
-        node.insertChildElement (presetNode, k);
+        node.addChild (makePresetNode (name, static_cast<int> (presets.size())), k, nullptr);
         presets.push_back ({ name, files[k].getFullPathName() });
     }
+}
+
+juce::ValueTree ProcessorSettingsManager::makePresetNode (const juce::String& name, int index)
+{
+    juce::ValueTree node ("Preset");
+    node.setProperty ("Name", name, nullptr);
+    node.setProperty ("Index", index, nullptr);
+    return node;
 }
 
 int ProcessorSettingsManager::getNumPresets() const noexcept

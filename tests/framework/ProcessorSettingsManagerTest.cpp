@@ -67,18 +67,22 @@ namespace
         bytes.insert (bytes.end(), text.begin(), text.end());
     }
 
-    /** The tree as one line: folders as "Name(children)", presets as "Name Index". */
-    std::string render (const juce::XmlElement& node)
+    /** The tree as one line: folders as "Name(children)", presets as "Name Index";
+        an "Index" that is no int shows as "Name ?". */
+    std::string render (const juce::ValueTree& node)
     {
-        if (node.hasTagName ("Preset"))
-            return (node.getStringAttribute ("Name") + " " + node.getStringAttribute ("Index")).toStdString();
+        if (node.hasType ("Preset"))
+        {
+            const auto& index = node.getProperty ("Index");
+            return (node.getProperty ("Name").toString() + " " + (index.isInt() ? index.toString() : "?")).toStdString();
+        }
 
         std::string children;
 
-        for (const auto* child : node.getChildIterator())
-            children += (children.empty() ? "" : ", ") + render (*child);
+        for (const auto& child : node)
+            children += (children.empty() ? "" : ", ") + render (child);
 
-        const auto name = node.hasTagName ("Root") ? juce::String ("Root") : node.getStringAttribute ("Name");
+        const auto name = node.hasType ("Root") ? juce::String ("Root") : node.getProperty ("Name").toString();
         return name.toStdString() + "(" + children + ")";
     }
 
@@ -832,7 +836,7 @@ TEST_F (ProcessorSettingsManagerTest, RebuildFollowsTheFoldersAndKeepsTheCurrent
 {
     writeFactory ("a.xml");
     ManagedProcessor processor;
-    const auto& tree = processor.getPresetTree();
+    const auto handle = processor.getPresetTree();
     processor.loadPreset (1);
 
     writeUser ("b.xml");
@@ -840,7 +844,9 @@ TEST_F (ProcessorSettingsManagerTest, RebuildFollowsTheFoldersAndKeepsTheCurrent
     processor.rebuildPresetTree();
 
     EXPECT_EQ (listNames (processor), (std::vector<std::string> { "Reset", "a", "b" }));
-    EXPECT_EQ (render (tree), "Root(Factory presets(a 1, Reset 0), User presets(b 2))");
+    EXPECT_EQ (render (handle), "Root(Factory presets(a 1, Reset 0), User presets(b 2))")
+        << "a handle taken before the rebuild sees the new presets";
+    EXPECT_EQ (handle, processor.getPresetTree());
     EXPECT_EQ (processor.getCurrentPresetIndex(), 1);
     EXPECT_EQ (processor.getCurrentPresetName(), "a");
 }

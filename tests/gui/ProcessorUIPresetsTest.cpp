@@ -167,6 +167,22 @@ TEST_F (ProcessorUIPresetsTest, UserSubFolderIsASubMenuAndAnyClipboardTextEnable
     EXPECT_EQ (lines.back(), "item 8211 Paste from clipboard");
 }
 
+TEST (ProcessorUIPresetTree, AddsFoldersAsSubMenusPresetsAsItemsAndNothingElse)
+{
+    juce::ValueTree folder ("PresetFolder");
+    folder.setProperty ("Name", "Drums", nullptr);
+    folder.appendChild (juce::ValueTree ("Preset", { { "Name", "Kick" }, { "Index", 3 } }), nullptr);
+
+    juce::ValueTree node ("PresetFolder");
+    node.appendChild (folder, nullptr);
+    node.appendChild (juce::ValueTree ("Unknown", { { "Name", "Stray" }, { "Index", 9 } }), nullptr);
+    node.appendChild (juce::ValueTree ("Preset", { { "Name", "Warm" }, { "Index", 1 } }), nullptr);
+
+    juce::PopupMenu menu;
+    ProcessorUI::addPresetTreeToMenu (menu, node);
+    EXPECT_EQ (describe (menu), (std::vector<std::string> { "menu Drums [item 8451 Kick]", "item 8449 Warm" }));
+}
+
 TEST_F (ProcessorUIPresetsTest, EveryMenuIdIsHandled)
 {
     writeFactoryPresets();
