@@ -191,6 +191,12 @@ void ProcessorParameterSlider::closeGesture()
     }
 }
 
+void ProcessorParameterSlider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    lookAndFeelChanged();
+}
+
 void ProcessorParameterSlider::ChildHoverListener::mouseEnter (const juce::MouseEvent& event)
 {
     repaintForChild (event);

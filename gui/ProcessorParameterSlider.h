@@ -57,6 +57,11 @@ public:
     void stoppedDragging() override;
     void valueChanged() override;
 
+    /** Makes the text box again under the new parent's look: the framework takes
+        its colours from the look in force when it is made, which for a slider
+        built before it was added is the default look, not its editor's theme. */
+    void parentHierarchyChanged() override;
+
 private:
     /** Repaints the slider when the mouse enters or leaves its text box, so the
         theme can show the hover state. */

@@ -32,7 +32,7 @@ TextFieldUiElement::TextFieldUiElement (PropertyEditor& owner, PropertyContainer
     }
     else
     {
-        textEditor = std::make_unique<juce::TextEditor> (name);
+        textEditor = std::make_unique<TextField> (name);
         textEditor->setReadOnly (readOnly);
         textEditor->addListener (this);
         textEditor->addKeyListener (&editor);
@@ -104,6 +104,12 @@ void TextFieldUiElement::selectSuggestionOrShow (const Variant& stored)
     }
 
     comboBox->setText (textOf (stored), juce::dontSendNotification);
+}
+
+void TextFieldUiElement::TextField::lookAndFeelChanged()
+{
+    juce::TextEditor::lookAndFeelChanged();
+    applyColourToAllText (findColour (textColourId), false);
 }
 
 } // namespace rimo::gui

@@ -55,10 +55,23 @@ protected:
     virtual Variant valueOf (const juce::String& text, const Variant& stored) const = 0;
 
 private:
+    /** A text field whose text takes the colour of the look it is shown with. The
+        framework keeps the colour text had when it was set, so text set before the
+        field joined its page, or before the page got its theme, would keep the
+        default look's colour (light text on the theme's light field). */
+    class TextField : public juce::TextEditor
+    {
+    public:
+        using juce::TextEditor::TextEditor;
+
+        /** Also called by the framework when the field gets another parent. */
+        void lookAndFeelChanged() override;
+    };
+
     Variant currentValue() const;
     void selectSuggestionOrShow (const Variant& stored);
 
-    std::unique_ptr<juce::TextEditor> textEditor;
+    std::unique_ptr<TextField> textEditor;
     std::unique_ptr<juce::ComboBox> comboBox;
 };
 

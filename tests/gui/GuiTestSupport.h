@@ -5,6 +5,8 @@
 
 #include "framework/values/Localization.h"
 #include "gui/ColourIds.h"
+#include "gui/DarkTheme.h"
+#include "gui/ModernTheme.h"
 #include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
 
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace rimo::gui::testing
 {
@@ -110,5 +116,97 @@ inline ::testing::AssertionResult isNear (juce::Colour actual, juce::Colour expe
 
     return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " is not near 0x" << expected.toDisplayString (true);
 }
+
+/** One of the toolkit's themes, made on demand for a table of cases. */
+struct ThemeMaker
+{
+    const char* name;
+    std::unique_ptr<BaseTheme> (*make)();
+};
+
+/** The dark and the modern theme, in English. */
+inline std::vector<ThemeMaker> bothThemes()
+{
+    return {
+        { "Dark", []() -> std::unique_ptr<BaseTheme> { return std::make_unique<DarkTheme> (localization::Language::English); } },
+        { "Modern", []() -> std::unique_ptr<BaseTheme> { return std::make_unique<ModernTheme> (localization::Language::English); } },
+    };
+}
+
+/** The ways a theme reaches a component shown inside parent: installed as the
+    desktop's default look before the component is made, set on parent before it
+    is made, or set on parent after it was added. */
+enum class LookArrival
+{
+    asDefault,
+    onParentBefore,
+    onParentAfter
+};
+
+inline const char* describe (LookArrival arrival)
+{
+    switch (arrival)
+    {
+        case LookArrival::asDefault:      return "as the default look";
+        case LookArrival::onParentBefore: return "on the parent before";
+        case LookArrival::onParentAfter:  return "on the parent after";
+    }
+
+    return "";
+}
+
+/** Brings look to parent as arrival says around make (which builds the components
+    under parent), and takes it away again when it goes. Message thread. */
+class ScopedLook
+{
+public:
+    ScopedLook (juce::Component& parentToStyle, juce::LookAndFeel& look, LookArrival arrival, const std::function<void()>& make)
+        : parent (parentToStyle)
+    {
+        if (arrival == LookArrival::asDefault)
+            juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        else if (arrival == LookArrival::onParentBefore)
+            parent.setLookAndFeel (&look);
+
+        make();
+
+        if (arrival == LookArrival::onParentAfter)
+            parent.setLookAndFeel (&look);
+    }
+
+    ~ScopedLook()
+    {
+        parent.setLookAndFeel (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    ScopedLook (const ScopedLook&) = delete;
+    ScopedLook& operator= (const ScopedLook&) = delete;
+
+private:
+    juce::Component& parent;
+};
+
+/** Relative luminance (Rec. 709 weights on the stored channels), 0 to 1. */
+inline float luminance (juce::Colour colour)
+{
+    return 0.2126f * colour.getFloatRed() + 0.7152f * colour.getFloatGreen() + 0.0722f * colour.getFloatBlue();
+}
+
+/** How far the pixel of area in image that differs most from fill stands out from
+    it, in luminance: for an area holding text on fill, the text's contrast. */
+inline float strongestContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Colour fill)
+{
+    float strongest = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            strongest = std::max (strongest, std::abs (luminance (image.getPixelAt (x, y)) - luminance (fill)));
+
+    return strongest;
+}
+
+/** The least luminance difference that keeps text readable on its box. */
+constexpr float readableContrast = 0.4f;
 
 } // namespace rimo::gui::testing

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,4 +294,43 @@ TEST_F (ProcessorParameterSliderTest, RendersARowOfSlidersWithTheThumbAtTheValue
     EXPECT_TRUE (listener.events.empty()) << "drawing sends nothing";
 
     row.setLookAndFeel (nullptr);
+}
+
+TEST_F (ProcessorParameterSliderTest, TextBoxTextStandsOutFromTheBoxInBothThemes)
+{
+    using rimo::gui::testing::LookArrival;
+
+    for (const auto& theme : rimo::gui::testing::bothThemes())
+    {
+        for (const auto arrival : { LookArrival::asDefault, LookArrival::onParentBefore, LookArrival::onParentAfter })
+        {
+            SCOPED_TRACE (std::string (theme.name) + " " + describe (arrival));
+            const auto look = theme.make();
+            juce::Component row;
+            row.setSize (120, 60);
+            std::unique_ptr<ProcessorParameterSlider> gain;
+
+            const rimo::gui::testing::ScopedLook styled (row, *look, arrival, [&] {
+                gain = std::make_unique<ProcessorParameterSlider> ("Gain");
+                gain->setSliderStyle (juce::Slider::LinearHorizontal);
+                gain->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
+                gain->attachToParameter (&processor, TestProcessor::gainIndex);
+                gain->setBounds (row.getLocalBounds());
+                row.addAndMakeVisible (*gain);
+            });
+
+            const auto image = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
+            rimo::gui::testing::saveForViewing (image, juce::String ("SliderTextBox-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
+
+            const auto& children = gain->getChildren();
+            const auto box = std::find_if (children.begin(), children.end(),
+                                           [] (juce::Component* child) { return dynamic_cast<juce::Label*> (child) != nullptr; });
+            ASSERT_NE (box, children.end());
+            const auto boxBounds = (*box)->getBounds() + gain->getPosition();
+            const auto fill = image.getPixelAt (boxBounds.getX() + 3, boxBounds.getCentreY());
+
+            EXPECT_TRUE (rimo::gui::testing::isNear (fill, look->findColour (juce::Slider::textBoxBackgroundColourId)));
+            EXPECT_GE (rimo::gui::testing::strongestContrast (image, boxBounds.reduced (3), fill), rimo::gui::testing::readableContrast);
+        }
+    }
 }

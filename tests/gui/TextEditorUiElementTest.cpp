@@ -2,6 +2,7 @@
 
 #include "framework/values/Localization.h"
 #include "gui/PropertyEditor.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,43 @@ TEST (TextEditorUiElement, WithoutContainerShowsNothingAndWritesNothing)
     editor.applyChanges();
 
     EXPECT_EQ (shownText (*row), "5");
+}
+
+TEST (TextEditorUiElement, TextStandsOutFromTheFieldInBothThemes)
+{
+    using testing::LookArrival;
+
+    auto readOnly = textRow (id, "Read-only");
+    readOnly->readOnly = true;
+    const PropertyEditor::Representations rows { textRow (id, "Field"), readOnly, textRow (id, "Drop-down", { "1", "2" }) };
+
+    for (const auto& theme : testing::bothThemes())
+    {
+        for (const auto arrival : { LookArrival::asDefault, LookArrival::onParentBefore, LookArrival::onParentAfter })
+        {
+            SCOPED_TRACE (std::string (theme.name) + " " + describe (arrival));
+            const auto look = theme.make();
+            PropertyContainer container;
+            container.setProperty (id, Variant (std::string ("Brink")), false);
+            PropertyEditor editor ("Page", &container, PropertyEditor::embedded);
+            const testing::ScopedLook styled (editor, *look, arrival, [&] { editor.setRepresentations (rows); });
+
+            const auto image = testing::render (editor);
+            testing::saveForViewing (image, juce::String ("TextFields-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
+
+            for (const auto& row : editor.getElements())
+            {
+                SCOPED_TRACE (row->getLabel()->getText());
+                const auto field = row->getComponent()->getBounds();
+                const bool isDropDown = dynamic_cast<juce::ComboBox*> (row->getComponent()) != nullptr;
+                const auto fill = image.getPixelAt (field.getCentreX() + 60, field.getCentreY());
+
+                EXPECT_TRUE (testing::isNear (fill, look->findColour (isDropDown ? int { juce::ComboBox::backgroundColourId }
+                                                                                 : int { juce::TextEditor::backgroundColourId })));
+                EXPECT_GE (testing::strongestContrast (image, field.withWidth (80).reduced (3), fill), testing::readableContrast);
+            }
+        }
+    }
 }
 
 } // namespace rimo::gui
