@@ -1,6 +1,7 @@
 #include "editor/BaseAnalyzer.h"
 
 #include "framework/values/NumericFunctions.h"
+#include "gui/Icons.h"
 
 #include <cmath>
 #include <iostream>
@@ -9,8 +10,15 @@ namespace rimo::editor
 {
 
 BaseAnalyzer::BaseAnalyzer()
+    : gui::DockableComponent ({}),
+      settingsButton (juce::translate ("Settings"), juce::translate ("Show Analyzer Settings"))
 {
     startTimer (timerIntervalMs);
+    settingsButton.setIcon (gui::createIcon (gui::Icon::Wrench));
+    settingsButton.setStyleFlags (gui::IconButton::noBackgroundStyle);
+    settingsButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withBrightness (0.7f));
+    settingsButton.addListener (this);
+    addChildComponent (settingsButton);
     settings.addListener (this);
 }
 
@@ -169,6 +177,23 @@ void BaseAnalyzer::timerCallback()
 void BaseAnalyzer::mouseDoubleClick (const juce::MouseEvent&)
 {
     reset();
+}
+
+void BaseAnalyzer::resized()
+{
+    updateSettingsButton();
+}
+
+void BaseAnalyzer::buttonClicked (juce::Button* button)
+{
+    if (button == &settingsButton)
+        showSettings();
+}
+
+void BaseAnalyzer::updateSettingsButton()
+{
+    settingsButton.setVisible (hasSettings());
+    settingsButton.setBounds (settingsButtonInset, getHeight() - settingsButtonSide, settingsButtonSide, settingsButtonSide);
 }
 
 void BaseAnalyzer::propertyChanged (std::int32_t, const Variant&)

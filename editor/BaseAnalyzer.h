@@ -6,6 +6,8 @@
 #include "framework/signals/SignalFifo.h"
 #include "framework/signals/SignalFormat.h"
 #include "framework/values/PropertyContainer.h"
+#include "gui/DockableComponent.h"
+#include "gui/IconButton.h"
 #include "gui/PropertyEditor.h"
 #include "gui/PropertyPageComponent.h"
 
@@ -27,6 +29,9 @@ namespace rimo::editor
     its 40 ms timer on the message thread cuts the queue into hops of a fiftieth of
     the sample rate and hands each hop to analyse.
 
+    A settings button (a wrench) in the bottom-left corner opens the settings in a
+    dialog; it shows only while the analyser has settings.
+
     Idle: while the last analysis found nothing to show, silent blocks are dropped;
     the first block that is not silent is queued again.
 
@@ -36,9 +41,10 @@ namespace rimo::editor
     subclass locks inside analyse. */
 class BaseAnalyzer : public audio::BaseAudioWriter,
                      public PropertyContainer::Listener,
-                     public juce::Component,
+                     public gui::DockableComponent,
                      public juce::Timer,
-                     public gui::PropertyPageComponent::Listener
+                     public gui::PropertyPageComponent::Listener,
+                     public juce::Button::Listener
 {
 public:
     /** The tempo record setTempoInfo stores; no analyser here reads it. */
@@ -59,7 +65,12 @@ public:
     /** The line written to the standard error stream once per queue overflow. */
     static constexpr const char* overflowMessage = "Analyzer queue overflow occurred";
 
-    /** Idle, unprepared, the timer started. Message thread; allocates. */
+    /** Side and inset of the settings button, at (inset, height - side). */
+    static constexpr int settingsButtonSide = 28;
+    static constexpr int settingsButtonInset = 4;
+
+    /** Idle, unprepared, the timer started, an empty title, the settings button
+        hidden. Message thread; allocates. */
     BaseAnalyzer();
     ~BaseAnalyzer() override;
 
@@ -106,8 +117,9 @@ public:
     virtual void applySettings();
 
     /** Opens the settings in a dialog ("Analyzer Settings") with a row per
-        property representation; closing it with OK applies them. The dialog closes
-        with the analyser. Message thread; allocates. */
+        property representation and returns at once; settingsDialogClosed handles
+        how it closes. The dialog closes with the analyser. Message thread;
+        allocates. */
     void showSettings();
 
     /** What closing the settings dialog does: with PropertyEditor::applied, apply
@@ -148,8 +160,17 @@ public:
         samples must be waiting) and repaints. Message thread. */
     void timerCallback() override;
 
+    /** The button that opens the settings ("Settings"). Message thread. */
+    gui::IconButton& getSettingsButton() noexcept { return settingsButton; }
+
     /** Resets the analyser. */
     void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+    /** Places the settings button. */
+    void resized() override;
+
+    /** The settings button opens the settings; other buttons do nothing. */
+    void buttonClicked (juce::Button* button) override;
 
     /** A settings property changed: applySettings. */
     void propertyChanged (std::int32_t id, const Variant& value) override;
@@ -159,8 +180,9 @@ protected:
         allocates. */
     void addPersistentKey (std::string key, std::int32_t id);
 
-    /** The analyser's lock: the queue, the format, the hop sizes and the idle flag. */
-    std::recursive_mutex& getLock() const noexcept { return lock; }
+    /** Shows the settings button exactly while hasSettings, in the bottom-left
+        corner. Message thread. */
+    void updateSettingsButton();
 
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
@@ -170,6 +192,7 @@ private:
 
     PropertyContainer settings;
     std::vector<std::pair<std::string, std::int32_t>> persistentKeys;
+    gui::IconButton settingsButton;
     std::int64_t analysisPosition = 0;
     TempoInfo tempoInfo;
     mutable std::recursive_mutex lock;

@@ -45,6 +45,7 @@ namespace
 LevelMeter::LevelMeter()
 {
     setName (juce::translate ("Level Meter"));
+    setTitle (juce::translate ("Level Meter"));
     addSettings();
     addAndMakeVisible (axis);
     setMeterScale (digitalFullScale, -100.0f, -100.0f);

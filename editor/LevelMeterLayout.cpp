@@ -48,6 +48,7 @@ bool LevelMeter::isVertical() const noexcept
 
 void LevelMeter::updateLayout()
 {
+    updateSettingsButton();
     barBounds.clear();
     clipBounds.clear();
     textBounds.clear();

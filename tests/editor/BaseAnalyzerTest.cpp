@@ -1,6 +1,8 @@
 #include "editor/BaseAnalyzer.h"
 
+#include "editor/LevelMeter.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/SignalFormats.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,13 @@ namespace
         int lastHopSize = 0;
         bool verdict = true;
         std::function<void()> duringAnalysis;
+    };
+
+    /** An analyser that offers settings (an empty page). */
+    class SettingsAnalyzer : public CountingAnalyzer
+    {
+    public:
+        bool hasSettings() const override { return true; }
     };
 
     class BaseAnalyzerTest : public ::testing::Test
@@ -253,6 +262,122 @@ TEST (BaseAnalyzer, HasNoSettingsOfItsOwn)
     CountingAnalyzer analyzer;
     EXPECT_FALSE (analyzer.hasSettings());
     EXPECT_TRUE (analyzer.getPropertyRepresentations().empty());
+}
+
+TEST (BaseAnalyzer, IsADockablePanelWithAnEmptyTitle)
+{
+    CountingAnalyzer analyzer;
+    const gui::DockableComponent& panel = analyzer;
+    EXPECT_TRUE (panel.getTitle().isEmpty());
+}
+
+TEST (BaseAnalyzer, TheSettingsButtonIsAWrenchWithoutBackground)
+{
+    SettingsAnalyzer analyzer;
+    auto& button = analyzer.getSettingsButton();
+
+    EXPECT_EQ (button.getParentComponent(), &analyzer);
+    EXPECT_EQ (button.getName(), "Settings");
+    EXPECT_EQ (button.getTooltip(), "Show Analyzer Settings");
+    EXPECT_EQ (button.getStyleFlags(), gui::IconButton::noBackgroundStyle);
+    EXPECT_GT (button.getIconSize ({ 28.0f, 28.0f }), 0.0f);
+    EXPECT_FALSE (button.isVisible()) << "hidden until laid out";
+}
+
+// The button sits in the bottom-left corner whenever the analyser offers settings.
+TEST (BaseAnalyzer, TheSettingsButtonShowsExactlyWhileThereAreSettings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<BaseAnalyzer>()> make;
+        int width, height;
+        bool visible;
+    };
+
+    const auto levelMeter = [] (bool compact)
+    {
+        return [compact]
+        {
+            auto meter = std::make_unique<LevelMeter>();
+            meter->setCompactMode (compact);
+            return std::unique_ptr<BaseAnalyzer> (std::move (meter));
+        };
+    };
+
+    const Case cases[] = {
+        { "no settings", [] { return std::make_unique<CountingAnalyzer>(); }, 200, 100, false },
+        { "settings", [] { return std::make_unique<SettingsAnalyzer>(); }, 200, 100, true },
+        { "settings, lower than the button", [] { return std::make_unique<SettingsAnalyzer>(); }, 60, 20, true },
+        { "full level meter", levelMeter (false), 120, 300, true },
+        { "compact level meter", levelMeter (true), 16, 120, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto analyzer = c.make();
+        analyzer->setSize (c.width, c.height);
+        const auto& button = analyzer->getSettingsButton();
+
+        EXPECT_EQ (button.isVisible(), c.visible) << c.name;
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (4, c.height - 28, 28, 28)) << c.name;
+    }
+}
+
+TEST (BaseAnalyzer, CompactModeHidesTheSettingsButtonAndFullModeShowsIt)
+{
+    LevelMeter meter;
+    meter.setSize (120, 300);
+
+    for (const bool compact : { true, false, true })
+    {
+        meter.setCompactMode (compact);
+        EXPECT_EQ (meter.getSettingsButton().isVisible(), ! compact) << compact;
+    }
+}
+
+// A click on the wrench opens the dialog at once; how the dialog closes decides
+// whether the settings apply.
+TEST (BaseAnalyzer, AClickOnTheSettingsButtonOpensTheDialogAndOkApplies)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (gui::PropertyEditor&)> close;
+        bool applies;
+    };
+
+    const Case cases[] = {
+        { "OK", [] (gui::PropertyEditor& d) { d.buttonClicked (&d.getOkButton()); }, true },
+        { "Cancel", [] (gui::PropertyEditor& d) { d.buttonClicked (&d.getCancelButton()); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SettingsAnalyzer analyzer;
+        analyzer.setBounds (100, 100, 200, 100);
+        analyzer.addToDesktop (0);
+        analyzer.setVisible (true);
+
+        gui::testing::click (analyzer.getSettingsButton(), { 14.0f, 14.0f });
+
+        const juce::Component::SafePointer<gui::PropertyEditor> dialog (analyzer.getSettingsDialog());
+        ASSERT_NE (dialog, nullptr) << c.name;
+        EXPECT_EQ (dialog->getName(), "Analyzer Settings") << c.name;
+        EXPECT_EQ (analyzer.numApplies, 0) << c.name << ": nothing applies before the dialog closes";
+
+        c.close (*dialog);
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return dialog == nullptr; })) << c.name;
+        EXPECT_EQ (analyzer.numApplies > 0, c.applies) << c.name;
+    }
+}
+
+TEST (BaseAnalyzer, OtherButtonsOpenNoDialog)
+{
+    SettingsAnalyzer analyzer;
+    juce::TextButton other;
+    analyzer.buttonClicked (&other);
+    EXPECT_EQ (analyzer.getSettingsDialog(), nullptr);
 }
 
 } // namespace rimo::editor

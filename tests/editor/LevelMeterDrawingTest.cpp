@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rimo::editor
@@ -335,6 +336,47 @@ TEST_F (LevelMeterDrawingTest, TextsShowTheHeldPeakInScaleUnitsAndTheOverallPeak
     EXPECT_EQ (meter.getReadoutText(), "Peak: -6.02");
     meter.setOversamplingFactor (4);
     EXPECT_EQ (meter.getReadoutText(), "True peak: -6.02");
+}
+
+// The wrench is drawn in a light grey without a background of its own, in the
+// bottom-left corner of a full meter only.
+TEST_F (LevelMeterDrawingTest, OnlyTheFullMeterDrawsTheSettingsButtonInItsCorner)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool compact;
+        bool drawsButton;
+        juce::Colour cornerColour;
+    };
+
+    // The compact meter's bar runs under the corner; the full meter's background does.
+    const Case cases[] = { { "LevelMeter-full-settings-button", 120, 300, false, true, background },
+                           { "LevelMeter-compact-no-button", 16, 300, true, false, low } };
+
+    const auto wrenchColour = juce::Colours::white.withBrightness (0.7f);
+
+    for (const auto& c : cases)
+    {
+        setUpMeter (c.width, c.height, c.compact);
+        meter.analyse (constant (hop, 0.5f), 0);
+
+        const auto image = testing::render (meter);
+        gui::testing::saveForViewing (image, c.name);
+
+        const juce::Rectangle<int> corner (4, c.height - 28, 28, 28);
+        int wrenchPixels = 0;
+
+        for (int y = corner.getY(); y < corner.getBottom(); ++y)
+            for (int x = corner.getX(); x < std::min (corner.getRight(), c.width); ++x)
+                wrenchPixels += gui::testing::isNear (image.getPixelAt (x, y), wrenchColour, 2) ? 1 : 0;
+
+        EXPECT_EQ (wrenchPixels > 5, c.drawsButton) << c.name << ": " << wrenchPixels;
+
+        // The button draws no background of its own.
+        EXPECT_EQ (image.getPixelAt (corner.getX() + 1, corner.getY() + 1), c.cornerColour) << c.name;
+    }
 }
 
 } // namespace rimo::editor

@@ -320,6 +320,14 @@ TEST_F (LevelMeterTest, ClearingTheHoldClearsTheOverallPeak)
     EXPECT_EQ (meter.getOverallPeak(), 0.0f);
 }
 
+TEST (LevelMeter, IsTheDockablePanelTitledLevelMeter)
+{
+    LevelMeter meter;
+    const gui::DockableComponent& panel = meter;
+    EXPECT_EQ (panel.getTitle(), "Level Meter");
+    EXPECT_EQ (panel.getName(), "Level Meter");
+}
+
 // The limiter writes its output while it processes; the meter's history then
 // holds the per-hop peaks of exactly that output.
 TEST (LevelMeterFedByTheLimiter, FollowsALevelStepHopByHop)
