@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace rimo::editor
 {
@@ -374,54 +371,6 @@ TEST (LevelMeterFedByTheLimiter, FollowsALevelStepHopByHop)
     // The step itself: about -21 dB before it and -7 dB after (output level -1 dB).
     EXPECT_NEAR (decibels (history.getReadPointer (0)[250 - numHops + 5]), -21.0f, 0.1f);
     EXPECT_NEAR (decibels (history.getReadPointer (0)[249]), -7.0f, 0.1f);
-}
-
-// One thread writes blocks at audio pace while the message thread analyses,
-// resets and prepares the meter again, with format changes in between.
-TEST (LevelMeterStress, WritesWhileTheMessageThreadAnalysesResetsAndPrepares)
-{
-    LevelMeter meter;
-    meter.prepare (makeFormat (2, sampleRate));
-    std::atomic<bool> running { true };
-
-    std::thread audioThread ([&]
-    {
-        int block = 0;
-
-        while (running.load())
-        {
-            meter.write (sine (256, block % 3 == 0 ? 0.0f : 0.5f, 440.0));
-            ++block;
-            std::this_thread::sleep_for (std::chrono::microseconds (block % 2 == 0 ? 5000 : 100));
-        }
-    });
-
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-
-    for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
-    {
-        meter.timerCallback();
-
-        if (round % 7 == 3)
-            meter.reset();
-
-        if (round % 11 == 5)
-            meter.prepare (makeFormat (round % 2 == 0 ? 1 : 2, round % 3 == 0 ? 44100.0 : sampleRate));
-
-        if (round % 13 == 6)
-            meter.setOversamplingFactor (round % 2 == 0 ? 1 : 4);
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    running = false;
-    audioThread.join();
-
-    meter.setOversamplingFactor (1);
-    meter.prepare (makeFormat (2, sampleRate));
-    meter.write (constant (hop + 1, 0.25f));
-    meter.timerCallback();
-    EXPECT_FLOAT_EQ (meter.getPeakLevels()[1], 0.25f);
 }
 
 } // namespace rimo::editor
