@@ -92,15 +92,6 @@ namespace
     }
 } // namespace
 
-/** The input format a format change brought, for the meters. */
-class BrinkUI::FormatChangeMessage : public juce::Message
-{
-public:
-    explicit FormatChangeMessage (const audio::SignalFormat& changedFormat) : format (changedFormat) {}
-
-    const audio::SignalFormat format;
-};
-
 BrinkUI::BrinkUI (audio::BrinkProcessor& editedProcessor)
     : ProcessorUI (&editedProcessor),
       brinkProcessor (editedProcessor)
@@ -125,9 +116,6 @@ BrinkUI::BrinkUI (audio::BrinkProcessor& editedProcessor)
 BrinkUI::~BrinkUI()
 {
     stopTimer();
-    // The formats change on the host's set-up thread; once this returns, no
-    // notification is running and none is posted any more.
-    getProcessor()->removeListener (this);
     brinkProcessor.removeOutputWriter (&levelMeter);
     brinkProcessor.removeGainChangeWriter (&changeMeter);
     levelMeter.stopTimer();
@@ -248,17 +236,13 @@ void BrinkUI::propertyChanged (std::int32_t id, const Variant& value)
         applyDisplayRange();
 }
 
-void BrinkUI::signalFormatChanged (const audio::SignalFormat& input, const audio::SignalFormat&)
-{
-    // The meters are components of the message thread: preparing them here would
-    // race with their analysis and their painting.
-    postMessage (new FormatChangeMessage (input));
-}
-
 void BrinkUI::handleMessage (const juce::Message& message)
 {
-    if (const auto* change = dynamic_cast<const FormatChangeMessage*> (&message))
-        prepareMeters (change->format);
+    // A format change arrives as a refresh. The meters are components of the
+    // message thread: preparing them on the thread that changed the formats would
+    // race with their analysis and their painting.
+    if (dynamic_cast<const ParameterChangeMessage*> (&message) == nullptr)
+        followOutputFormat();
 
     ProcessorUI::handleMessage (message);
 }
@@ -419,6 +403,14 @@ void BrinkUI::prepareMeters (const audio::SignalFormat& format)
 {
     levelMeter.prepare (format);
     changeMeter.prepare (format);
+}
+
+void BrinkUI::followOutputFormat()
+{
+    const auto format = brinkProcessor.copyOutputFormat();
+
+    if (! (format == levelMeter.getFormat()))
+        prepareMeters (format);
 }
 
 void BrinkUI::updateGridLines()

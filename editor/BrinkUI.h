@@ -24,11 +24,10 @@ namespace rimo::editor
     both drawn as curves between a time axis and a level axis; the button that
     chooses the displayed range; and the header strip.
 
-    Threads: message thread, except signalFormatChanged, which the thread that
-    changes the processor's formats calls and which only posts a message; the
-    meters get their blocks on the audio thread (BaseAnalyzer). Before the meters
-    go, the editor leaves the processor's listeners and the limiter's writer
-    lists, so no other thread reaches them any more. */
+    Threads: message thread; processor notifications arrive as messages (the
+    editor base), and the meters get their blocks on the audio thread
+    (BaseAnalyzer). Before the meters go, the editor takes them off the limiter's
+    writer lists, so no other thread reaches them any more. */
 class BrinkUI : public audio::ProcessorUI,
                 public juce::Timer,
                 public juce::Slider::Listener,
@@ -65,8 +64,8 @@ public:
         records no undo step. Message thread; allocates. */
     explicit BrinkUI (audio::BrinkProcessor& editedProcessor);
 
-    /** Leaves the processor's listeners and writer lists and stops the timers
-        before any child goes. Message thread. */
+    /** Leaves the limiter's writer lists and stops the timers before any child
+        goes. Message thread. */
     ~BrinkUI() override;
 
     /** The product processor's editor factory: a new editor for
@@ -112,11 +111,9 @@ public:
     /** The base's handling; "GainRange" then applies the displayed range. */
     void propertyChanged (std::int32_t id, const Variant& value) override;
 
-    /** Any thread: posts the input format, which the meters are prepared for on
-        the message thread. Allocates. */
-    void signalFormatChanged (const audio::SignalFormat& input, const audio::SignalFormat& output) override;
-
-    /** Prepares the meters for a posted format, then the base's handling. */
+    /** For every refresh (state loads and format changes): the meters are
+        prepared again when the processor's output format changed; then the
+        base's handling. */
     void handleMessage (const juce::Message& message) override;
 
     /** Draws the meters' histories as the two curves. */
@@ -141,12 +138,11 @@ public:
     void buttonClicked (juce::Button* button) override;
 
 private:
-    class FormatChangeMessage;
-
     void configureChildren();
     void attachSliders();
     void configureMeters();
     void prepareMeters (const audio::SignalFormat& format);
+    void followOutputFormat();
     void updateGridLines();
     void showRangeMenu();
 

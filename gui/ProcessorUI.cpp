@@ -41,7 +41,7 @@ ProcessorUI::ProcessorUI (BaseAudioProcessor* editedProcessor)
             setProperty (id, value, false);
 
     setProperty (languagePropertyId, localization::getCurrentLanguage());
-    processor->addListener (this);
+    processor->addListener (&notifications);
 
     offeredLanguages = { localization::Language::English, localization::Language::German,
                          localization::Language::French, localization::Language::Spanish,
@@ -52,7 +52,7 @@ ProcessorUI::ProcessorUI (BaseAudioProcessor* editedProcessor)
 ProcessorUI::~ProcessorUI()
 {
     preferencesEditor.reset();
-    processor->removeListener (this);
+    processor->removeListener (&notifications);
     resizeCorner.removeMouseListener (&resizeGripListener);
 }
 

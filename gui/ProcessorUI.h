@@ -95,8 +95,9 @@ public:
         ProcessorUI& editor;
     };
 
-    /** Binds the editor to processor, which must outlive it, and registers it as
-        the processor's listener. Message thread; allocates. */
+    /** Binds the editor to processor, which must outlive it, and registers the
+        editor's notifications with the processor's listeners. Message thread;
+        allocates. */
     explicit ProcessorUI (BaseAudioProcessor* processor);
 
     /** Leaves the processor's listeners first; once that returns, no thread posts
@@ -145,10 +146,11 @@ public:
     /** Applies a UI property (see the ids) or forwards a processor setting. */
     void propertyChanged (std::int32_t id, const Variant& value) override;
 
-    /** Any thread: post a message unless sender is this editor. Allocates. */
-    void parameterChanged (std::int32_t index, float value, const void* sender) override;
-    void stateLoaded() override;
-    void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) override;
+    /** Any thread: post a message unless sender is this editor. Allocates. Final:
+        derived editors react on the message thread, in handleMessage. */
+    void parameterChanged (std::int32_t index, float value, const void* sender) final;
+    void stateLoaded() final;
+    void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) final;
 
     /** The message-thread side of the notifications above. */
     void handleMessage (const juce::Message& message) override;
@@ -229,6 +231,31 @@ public:
     void pasteSettingsFromClipboard();
 
 private:
+    /** What the processor calls in place of the editor: a derived editor's
+        constructor rewrites the editor's virtual table while other threads may
+        already notify, whereas this member is complete before it is registered.
+        It only posts, through the editor's own notifications. */
+    class Notifications : public BaseAudioProcessor::Listener
+    {
+    public:
+        explicit Notifications (ProcessorUI& editorToNotify) noexcept : editor (editorToNotify) {}
+
+        void parameterChanged (std::int32_t index, float value, const void* sender) override
+        {
+            editor.ProcessorUI::parameterChanged (index, value, sender);
+        }
+
+        void stateLoaded() override  { editor.ProcessorUI::stateLoaded(); }
+
+        void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) override
+        {
+            editor.ProcessorUI::signalFormatChanged (input, output);
+        }
+
+    private:
+        ProcessorUI& editor;
+    };
+
     void restoreSize();
     void applySizeProperty (std::int32_t id, const Variant& value);
     void applyTooltips (bool enabled);
@@ -247,6 +274,7 @@ private:
     // Made here, on the message thread, so that posting from other threads only
     // shares the listener's weak-reference holder and never creates it.
     const juce::WeakReference<juce::MessageListener> postingReference { this };
+    Notifications notifications { *this };
 
     ResizeGripMouseListener resizeGripListener { *this };
     std::set<localization::Language> offeredLanguages;

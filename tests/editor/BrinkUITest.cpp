@@ -535,6 +535,17 @@ TEST_F (BrinkUITest, MetersFollowAFormatChangeMadeOnAnotherThread)
     }
 }
 
+TEST_F (BrinkUITest, WithoutAFormatTheHistoryIsEmpty)
+{
+    const auto unprepared = std::make_shared<BrinkProcessor> (&BrinkUI::create);
+    editor = std::make_unique<BrinkUI> (*unprepared);
+    editor->timerCallback();
+
+    EXPECT_TRUE (curves().getCurve (BrinkUI::outputLevelCurveId).points.empty());
+    EXPECT_TRUE (curves().getCurve (BrinkUI::gainChangeCurveId).points.empty());
+    editor.reset();
+}
+
 TEST_F (BrinkUITest, LeavesNoWriterBehind)
 {
     open();
