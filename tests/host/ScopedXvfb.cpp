@@ -36,14 +36,15 @@ ScopedXvfb::ScopedXvfb (int width, int height, int dpi)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, ready[1], readyDescriptor);
+    // The read end goes first: it may be the very descriptor the write end is moved to.
     posix_spawn_file_actions_addclose (&actions, ready[0]);
+    posix_spawn_file_actions_adddup2 (&actions, ready[1], readyDescriptor);
 
     const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
     const auto dpiText = std::to_string (dpi);
     const auto descriptor = std::to_string (readyDescriptor);
     std::vector<std::string> arguments { "Xvfb", "-displayfd", descriptor, "-screen", "0", screen,
-                                         "-dpi", dpiText, "-nolisten", "tcp", "-noreset" };
+                                         "-dpi", dpiText, "-nolisten", "tcp", "-noreset", "-terminate" };
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back (argument.data());

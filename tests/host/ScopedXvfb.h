@@ -8,6 +8,8 @@ namespace rimo
 
 /** A virtual X display of its own for the lifetime of the object: an Xvfb server
     on a free display number, with one screen of the given size and resolution.
+    The server also ends when its last client leaves, so a test that crashes
+    leaves none behind.
     One thread; starting it throws std::runtime_error when no server comes up. */
 class ScopedXvfb
 {
