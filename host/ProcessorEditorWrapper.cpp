@@ -39,6 +39,7 @@ ProcessorEditorWrapper::~ProcessorEditorWrapper()
     }
 
     ui->removeComponentListener (this);
+    setConstrainer (nullptr);
     ui.reset();
     processor.reset();
 }
@@ -48,8 +49,21 @@ void ProcessorEditorWrapper::applyHostRules()
     if (! HostEditorRules::isEditorResizable())
         ui->setResizable (false);
 
-    if (const auto scale = HostEditorRules::getEditorScaleFactor())
-        setScaleFactor (*scale);
+    // Hosts ask the editor, not the UI, whether and how far they may resize it.
+    if (ui->isResizable())
+    {
+        setConstrainer (&ui->getConstrainer());
+        setResizable (true, false);
+    }
+
+    hostRuleScale = HostEditorRules::getEditorScaleFactor();
+    if (hostRuleScale.has_value())
+        juce::AudioProcessorEditor::setScaleFactor (*hostRuleScale);
+}
+
+void ProcessorEditorWrapper::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (hostRuleScale.value_or (newScale));
 }
 
 void ProcessorEditorWrapper::paint (juce::Graphics&)

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 namespace rimo
 {
@@ -13,7 +14,8 @@ namespace rimo
 class ProcessorWrapper;
 
 /** The editor the host embeds: a frame around the processor's own ProcessorUI that
-    follows its size both ways, answers the host's parameter-control queries
+    follows its size both ways, lets the host resize it within the UI's limits
+    while the UI is resizable, answers the host's parameter-control queries
     through it, and applies the rules of hosts that scale plug-in windows
     themselves (HostEditorRules). Keeps the processor alive while the editor is
     open; its stored UI settings are written back when it closes.
@@ -45,6 +47,11 @@ public:
     void setControlHighlight (ParameterControlHighlightInfo highlight) override;
     int getControlParameterIndex (juce::Component& control) override;
 
+    /** The host's scale, from the format layer, which passes one once it holds
+        the editor and whenever the host's changes. Where a host rule scales the
+        editor (HostEditorRules::getEditorScaleFactor), the rule's scale stays. */
+    void setScaleFactor (float newScale) override;
+
     /** The wrapper takes the UI's size when the UI was resized. */
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
@@ -55,6 +62,7 @@ private:
     // Declared before ui, so the processor outlives the editor that points to it.
     std::shared_ptr<audio::BaseAudioProcessor> processor;
     std::unique_ptr<audio::ProcessorUI> ui;
+    std::optional<float> hostRuleScale;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorEditorWrapper)
 };

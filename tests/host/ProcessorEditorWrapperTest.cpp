@@ -101,20 +101,27 @@ TEST_F (ProcessorEditorWrapperTest, NoEditorWhereTheProcessorMakesNone)
 
 TEST_F (ProcessorEditorWrapperTest, FollowsTheHostsRules)
 {
+    // ruleScale: the scale the host's rule gives, which stays when the format
+    // layer passes the host's own; none where that one applies.
     const struct
     {
         const char* path;
         std::optional<double> dpi;
         bool resizable;
-        float scale;
+        std::optional<float> ruleScale;
     } cases[] = {
         { "/opt/GV/EDIUS.exe", 120.0, false, 1.25f },
         { "/opt/GV/EDIUS.exe", 96.0, false, 1.0f },
-        { "/opt/GV/EDIUS.exe", std::nullopt, false, 1.0f },
+        { "/opt/GV/EDIUS.exe", std::nullopt, false, std::nullopt },
         { "/opt/resolve/bin/Resolve", 120.0, true, 1.25f },
         { "/opt/resolve/bin/Resolve", 96.0, true, 1.0f },
-        { "/usr/bin/reaper", 120.0, true, 1.0f },
+        { "/usr/bin/reaper", 120.0, true, std::nullopt },
     };
+    const auto scaledBounds = [] (float scale)
+    {
+        return juce::Rectangle<int> (juce::roundToInt (680 * scale), juce::roundToInt (424 * scale));
+    };
+    constexpr float formatLayerScale = 1.5f;
 
     for (const auto& c : cases)
     {
@@ -124,12 +131,16 @@ TEST_F (ProcessorEditorWrapperTest, FollowsTheHostsRules)
         const auto where = ::testing::Message() << c.path << " at " << c.dpi.value_or (-1.0) << " DPI";
 
         EXPECT_EQ (ui.isResizable(), c.resizable) << where;
+        EXPECT_EQ (editor->isResizable(), c.resizable) << where << ": what the host is told";
         ASSERT_NE (resizeCornerOf (ui), nullptr);
         EXPECT_EQ (resizeCornerOf (ui)->isVisible(), c.resizable) << where;
         EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (680, 424)) << where;
-        EXPECT_EQ (editor->getBoundsInParent(),
-                   juce::Rectangle<int> (juce::roundToInt (680 * c.scale), juce::roundToInt (424 * c.scale)))
-            << where;
+        EXPECT_EQ (editor->getBoundsInParent(), scaledBounds (c.ruleScale.value_or (1.0f))) << where;
+
+        // What JUCE's format wrappers do once they hold the editor.
+        editor->setScaleFactor (formatLayerScale);
+        EXPECT_EQ (editor->getBoundsInParent(), scaledBounds (c.ruleScale.value_or (formatLayerScale)))
+            << where << ", the format layer passing its scale";
     }
 }
 
@@ -157,6 +168,9 @@ TEST_F (ProcessorEditorWrapperTest, SizeFollowsBothWaysAndComesBackWhenReopened)
 
         ui.setSize (800, 500);
         EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (800, 500)) << "the UI resizes the host window";
+
+        editor->setBoundsConstrained ({ 0, 0, 500, 300 });
+        EXPECT_EQ (ui.getLocalBounds(), juce::Rectangle<int> (680, 424)) << "the host stops at the UI's minimum";
 
         editor->setSize (900, 520);
         EXPECT_EQ (ui.getLocalBounds(), juce::Rectangle<int> (900, 520)) << "the host resizes the UI";
