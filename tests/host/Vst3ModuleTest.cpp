@@ -1,7 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
-#include "tests/host/PrivateUserFolder.h"
+#include "tests/host/Vst3Module.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +62,6 @@ namespace
         return classes;
     }
 
-    juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
-        juce::AudioBuffer<float> signal (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                signal.setSample (c, i, amplitude (random));
-        return signal;
-    }
-
     // JUCE's VST3 host keeps the plug-in's component state base64-encoded in an XML
     // block; these reach that state directly. The host hands the component state to
     // the component and to the controller, and a controller state to the controller.
@@ -99,44 +88,6 @@ namespace
         return componentState;
     }
 } // namespace
-
-class Vst3Module : public ::testing::Test
-{
-protected:
-    juce::OwnedArray<juce::PluginDescription> findTypes()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, BRINK_VST3_BUNDLE);
-        return types;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRateHz = 48000.0, int blockSize = 512)
-    {
-        const auto types = findTypes();
-        if (types.size() != 1)
-            return {};
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRateHz, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        pumpMessages();
-        return instance;
-    }
-
-    // The plug-in may leave work for the message thread (parameter and latency
-    // updates); a host runs it between calls.
-    static void pumpMessages()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    void TearDown() override
-    {
-        pumpMessages();
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::VST3PluginFormat format;
-};
 
 TEST_F (Vst3Module, DescribesItselfToTheHost)
 {

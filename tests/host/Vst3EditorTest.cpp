@@ -1,0 +1,342 @@
+#include "tests/host/Vst3Module.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace rimo
+{
+namespace
+{
+    constexpr int editorWidth = 680;
+    constexpr int editorHeight = 424;
+
+    // A host's plug-in window: a top-level window on the display, painted in a
+    // colour no editor uses, with the editor the host got from the plug-in at a
+    // fixed place inside it.
+    class HostWindow : public juce::Component
+    {
+    public:
+        static constexpr int editorX = 40;
+        static constexpr int editorY = 40;
+        static inline const juce::Colour backdrop { 0xffff00ff };
+
+        explicit HostWindow (std::unique_ptr<juce::AudioProcessorEditor> hostedEditor)
+            : editor (std::move (hostedEditor))
+        {
+            setOpaque (true);
+            addAndMakeVisible (*editor);
+            editor->setTopLeftPosition (editorX, editorY);
+            setBounds (0, 0, host_test::PrivateDisplay::width - 80, host_test::PrivateDisplay::height - 80);
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        juce::AudioProcessorEditor& getEditor() const noexcept  { return *editor; }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (backdrop);
+        }
+
+    private:
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+
+    // The whole X display, as a user would see it: grabbed with xwd, converted to
+    // PNG by ImageMagick and kept as name.png in the build folder.
+    juce::Image grabScreen (const juce::String& name)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + ".png");
+        file.deleteFile();
+        const auto command = "xwd -root -silent | convert xwd:- 'png:" + file.getFullPathName() + "'";
+        if (std::system (command.toRawUTF8()) != 0)
+            return {};
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    bool isBackdrop (const juce::Image& screen, int x, int y)
+    {
+        return screen.getPixelAt (x, y) == HostWindow::backdrop;
+    }
+
+    // How many pixels of row y, from the editor's left edge on, are not the host
+    // window's backdrop; and the same down column x from the editor's top edge.
+    int editorWidthInRow (const juce::Image& screen, int y)
+    {
+        int x = HostWindow::editorX;
+        while (x < screen.getWidth() && ! isBackdrop (screen, x, y))
+            ++x;
+        return x - HostWindow::editorX;
+    }
+
+    int editorHeightInColumn (const juce::Image& screen, int x)
+    {
+        int y = HostWindow::editorY;
+        while (y < screen.getHeight() && ! isBackdrop (screen, x, y))
+            ++y;
+        return y - HostWindow::editorY;
+    }
+
+    // A point of the editor at the given scale, from its coordinates at 100 %.
+    juce::Colour editorPixel (const juce::Image& screen, float scale, int x, int y)
+    {
+        return screen.getPixelAt (HostWindow::editorX + juce::roundToInt ((float) x * scale),
+                                  HostWindow::editorY + juce::roundToInt ((float) y * scale));
+    }
+    bool isCloseTo (juce::Colour a, juce::Colour b)
+    {
+        const auto near = [] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= 8; };
+        return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+    }
+
+    // The dark theme's accent (a selected header button) and graph background.
+    const juce::Colour accent { 0xffeeac18 };
+    const juce::Colour graphBackground { 0xff232429 };
+
+    // Points of the editor at 100 %, from the header's layout at 680 pixels (margin
+    // 8, a 24-pixel strip at y 8 with A, copy and B at x 564, 588, 612 and a
+    // 12-pixel gap before them) and the history's (x 160 to 592, y 64 to 232, grid
+    // lines every 43.2 and 28 pixels).
+    const struct
+    {
+        const char* what;
+        int x;
+        int y;
+        bool (*holds) (juce::Colour);
+    } probes[] = {
+        { "the selected A button, off its letter", 567, 20,
+          [] (juce::Colour c) { return std::abs (c.getHue() - accent.getHue()) < 0.03f && c.getSaturation() > 0.5f; } },
+        { "the header between the undo and A groups", 558, 20,
+          [] (juce::Colour c) { return c.getSaturation() < 0.3f && c.getBrightness() < 0.4f; } },
+        { "the history between its grid lines", 180, 78, [] (juce::Colour c) { return c == graphBackground; } },
+    };
+} // namespace
+
+class Vst3Editor : public Vst3Module
+{
+protected:
+    std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        if (editor == nullptr)
+            return {};
+        auto window = std::make_unique<HostWindow> (std::move (editor));
+        pumpMessages();
+        return window;
+    }
+
+    // Runs the message loops of host and plug-in until the editor has the size, so
+    // the plug-in has painted it too.
+    static bool waitForSize (HostWindow& window, int width, int height)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (window.getEditor().getWidth() == width && window.getEditor().getHeight() == height)
+            {
+                pumpMessages (300);
+                return true;
+            }
+            pumpMessages();
+        }
+        return false;
+    }
+};
+
+TEST_F (Vst3Editor, ShowsTheEditorOnTheDisplayAtTheHostsScale)
+{
+    const auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    const auto window = openEditor (*plugin);
+    ASSERT_NE (window, nullptr);
+
+    juce::Image fullSize;
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto percent = juce::String (juce::roundToInt (scale * 100.0f));
+        window->getEditor().setScaleFactor (scale);
+        const auto width = juce::roundToInt (editorWidth * scale);
+        const auto height = juce::roundToInt (editorHeight * scale);
+        ASSERT_TRUE (waitForSize (*window, width, height)) << percent << " %: the host window is "
+                                                           << window->getEditor().getWidth() << " x "
+                                                           << window->getEditor().getHeight();
+
+        const auto screen = grabScreen ("vst3-editor-" + percent);
+        ASSERT_TRUE (screen.isValid()) << percent << " %";
+        ASSERT_TRUE (isBackdrop (screen, HostWindow::editorX - 1, HostWindow::editorY - 1)) << percent << " %";
+
+        // Below the header, where nothing of the host's backdrop may show.
+        EXPECT_EQ (editorWidthInRow (screen, HostWindow::editorY + height / 2), width) << percent << " %";
+        EXPECT_EQ (editorHeightInColumn (screen, HostWindow::editorX + width / 2), height) << percent << " %";
+
+        for (const auto& probe : probes)
+        {
+            const auto pixel = editorPixel (screen, scale, probe.x, probe.y);
+            EXPECT_TRUE (probe.holds (pixel)) << percent << " %, " << probe.what << ": " << pixel.toDisplayString (true);
+            if (scale != 1.0f)
+            {
+                EXPECT_TRUE (isCloseTo (pixel, editorPixel (fullSize, 1.0f, probe.x, probe.y)))
+                    << percent << " %, " << probe.what << " as at 100 %";
+            }
+        }
+        if (scale == 1.0f)
+            fullSize = screen;
+    }
+}
+
+TEST_F (Vst3Editor, ReopensAtTheSizeItWasLeftAt)
+{
+    const struct
+    {
+        const char* reopened;
+        bool inANewInstance;
+        int width;
+        int height;
+    } cases[] = {
+        { "by the same instance", false, 800, 500 },
+        { "by a new instance of the plug-in", true, 760, 470 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = createInstance();
+        ASSERT_NE (plugin, nullptr) << c.reopened;
+        {
+            const auto window = openEditor (*plugin);
+            ASSERT_NE (window, nullptr) << c.reopened;
+            window->getEditor().setSize (c.width, c.height); // the host resizes its window
+            ASSERT_TRUE (waitForSize (*window, c.width, c.height)) << c.reopened;
+        }
+        pumpMessages();
+
+        if (c.inANewInstance)
+        {
+            plugin.reset();
+            plugin = createInstance();
+            ASSERT_NE (plugin, nullptr) << c.reopened;
+        }
+
+        const auto window = openEditor (*plugin);
+        ASSERT_NE (window, nullptr) << c.reopened;
+        EXPECT_TRUE (waitForSize (*window, c.width, c.height))
+            << c.reopened << ": reopened at " << window->getEditor().getWidth() << " x "
+            << window->getEditor().getHeight();
+    }
+}
+
+namespace
+{
+    // A host's audio thread: processes noise through the plug-in block by block
+    // until stopped, and notes any sample that is not finite or far above full scale.
+    class AudioThread
+    {
+    public:
+        static constexpr int blockSize = 512;
+
+        explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+            : plugin (pluginToRun), thread ([this] { run(); })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop();
+        }
+
+        void stop()
+        {
+            running = false;
+            if (thread.joinable())
+                thread.join();
+        }
+
+        int getBlocksProcessed() const noexcept  { return blocks; }
+        bool gaveOnlySaneOutput() const noexcept  { return sane; }
+
+    private:
+        void run()
+        {
+            const auto source = noise (2, blockSize, 5);
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                // About as fast as a host plays: the meters drain their queues on timers.
+                std::this_thread::sleep_for (std::chrono::milliseconds (blockSize * 1000 / 48000));
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, source, c, 0, blockSize);
+                plugin.processBlock (block, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (! std::isfinite (block.getSample (c, i)) || std::abs (block.getSample (c, i)) > 1.05f)
+                            sane = false;
+                ++blocks;
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::atomic<bool> running { true };
+        std::atomic<int> blocks { 0 };
+        std::atomic<bool> sane { true };
+        std::thread thread;
+    };
+
+    juce::AudioBuffer<float> processedFromStart (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
+    {
+        plugin.releaseResources();
+        plugin.prepareToPlay (48000.0, AudioThread::blockSize);
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += AudioThread::blockSize)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, AudioThread::blockSize);
+            plugin.processBlock (block, midi);
+        }
+        return output;
+    }
+} // namespace
+
+TEST_F (Vst3Editor, OpensAndClosesFiftyTimesWhileAudioIsProcessed)
+{
+    constexpr int cycles = 50;
+    const auto plugin = createInstance (48000.0, AudioThread::blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, AudioThread::blockSize);
+
+    {
+        AudioThread audio (*plugin);
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            const auto window = openEditor (*plugin);
+            ASSERT_NE (window, nullptr) << "cycle " << cycle;
+            pumpMessages (60); // long enough for the meters and the history to take a few blocks
+        }
+        const auto blocksWithEditors = audio.getBlocksProcessed();
+        pumpMessages (100);
+        audio.stop();
+        EXPECT_GT (blocksWithEditors, cycles) << "the audio thread ran while the editors were open";
+        EXPECT_GT (audio.getBlocksProcessed(), blocksWithEditors) << "and went on after the last one closed";
+        EXPECT_TRUE (audio.gaveOnlySaneOutput());
+    }
+
+    // With every editor gone, the instance processes exactly as one that never had one.
+    const auto fresh = createInstance (48000.0, AudioThread::blockSize);
+    ASSERT_NE (fresh, nullptr);
+    const auto input = noise (2, 16 * AudioThread::blockSize, 9);
+    const auto expected = processedFromStart (*fresh, input);
+    const auto output = processedFromStart (*plugin, input);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+    EXPECT_GT (expected.getMagnitude (0, input.getNumSamples()), 0.1f);
+}
+
+} // namespace rimo
