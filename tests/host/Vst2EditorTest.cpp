@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace rimo
 {
@@ -28,12 +29,27 @@ namespace
         return pclose (probe) == 0 ? output : "failed: " + output;
     }
 
-    // The rule of EDIUS hosts: sides grow by (s - 1) / s + 1 for s = DPI / 96, in
-    // single precision, rounded half to even.
+    // The editor's own size, in which it opens while nobody has resized it.
+    constexpr int editorWidth = 680;
+    constexpr int editorHeight = 424;
+
+    float ediusScale (int dpi)
+    {
+        return static_cast<float> (dpi / 96.0);
+    }
+
+    // The rectangle rule of EDIUS hosts: sides grow by (s - 1) / s + 1 for
+    // s = DPI / 96, in single precision, rounded half to even.
     int enlargedInEdius (int side, int dpi)
     {
-        const auto scale = static_cast<float> (dpi / 96.0);
+        const auto scale = ediusScale (dpi);
         return static_cast<int> (std::nearbyint (static_cast<float> (side) * ((scale - 1.0f) / scale + 1.0f)));
+    }
+
+    // The editor itself is drawn at the display's resolution there.
+    int scaledInEdius (int side, int dpi)
+    {
+        return static_cast<int> (std::nearbyint (static_cast<float> (side) * ediusScale (dpi)));
     }
 }
 
@@ -45,8 +61,8 @@ TEST (Vst2ModuleEditor, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
     host.open();
 
     const auto rectangle = host.getEditorRectangle();
-    if (! rectangle.has_value())
-        GTEST_SKIP() << "the module offers no editor";
+    ASSERT_TRUE (rectangle.has_value());
+    EXPECT_EQ (*rectangle, std::pair (editorWidth, editorHeight));
 
     ASSERT_TRUE (host.openEditor (window.getWindowId()));
     const auto embedded = window.waitForEmbeddedSize ([&] { host.idle(); });
@@ -57,21 +73,21 @@ TEST (Vst2ModuleEditor, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
     host.closeEditor();
 }
 
-TEST (Vst2ModuleEditor, EdiusHostsGetARectangleEnlargedForTheirDisplay)
+TEST (Vst2ModuleEditor, EdiusHostsGetAnEditorScaledAndARectangleEnlargedForTheirDisplay)
 {
     for (const int dpi : { 120, 144, 192 })
     {
         // Ten inches square: the server's millimetres, and so its resolution, are exact.
         const ScopedXvfb display (10 * dpi, 10 * dpi, dpi);
         std::istringstream output (probeOutput (display.getDisplayName()));
-        if (output.str() == "none\n")
-            GTEST_SKIP() << "the module offers no editor";
 
-        int rectangleWidth = 0, rectangleHeight = 0, editorWidth = 0, editorHeight = 0;
-        ASSERT_TRUE (output >> rectangleWidth >> rectangleHeight >> editorWidth >> editorHeight)
+        int rectangleWidth = 0, rectangleHeight = 0, embeddedWidth = 0, embeddedHeight = 0;
+        ASSERT_TRUE (output >> rectangleWidth >> rectangleHeight >> embeddedWidth >> embeddedHeight)
             << dpi << " DPI: " << output.str();
-        EXPECT_EQ (rectangleWidth, enlargedInEdius (editorWidth, dpi)) << dpi << " DPI";
-        EXPECT_EQ (rectangleHeight, enlargedInEdius (editorHeight, dpi)) << dpi << " DPI";
+        EXPECT_EQ (embeddedWidth, scaledInEdius (editorWidth, dpi)) << dpi << " DPI";
+        EXPECT_EQ (embeddedHeight, scaledInEdius (editorHeight, dpi)) << dpi << " DPI";
+        EXPECT_EQ (rectangleWidth, enlargedInEdius (embeddedWidth, dpi)) << dpi << " DPI";
+        EXPECT_EQ (rectangleHeight, enlargedInEdius (embeddedHeight, dpi)) << dpi << " DPI";
     }
 }
 
