@@ -443,14 +443,15 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
 
 // Each rate on an instance that played at 48 kHz first, without look-ahead (3
 // samples) to keep the runs short: the resamplers' block delays follow their 1.5 ms
-// filters. At 200 MHz they refuse factor 4 and the limiter runs at 1.
+// filters. At 200 MHz they refuse factor 4 and the limiter runs at 1; a rate of 0
+// is refused, and the audio passes through as the latency of 0 says.
 TEST_F (Vst3Limiter, DelaysAnImpulseByTheReportedLatencyAtHighRates)
 {
     const struct
     {
         double sampleRateHz;
         int latency;
-    } rates[] = { { 1.2e6, 901 + 3601 + 3 }, { 2.0e6, 1501 + 6001 + 3 }, { 8.0e6, 6001 + 24001 + 3 }, { 2.0e8, 3 } };
+    } rates[] = { { 1.2e6, 901 + 3601 + 3 }, { 2.0e6, 1501 + 6001 + 3 }, { 8.0e6, 6001 + 24001 + 3 }, { 2.0e8, 3 }, { 0.0, 0 } };
     const int blockSize = 4096;
 
     for (const auto& rate : rates)
