@@ -81,9 +81,14 @@ Limiter::~Limiter() = default;
 bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& output)
 {
     const Lock lock (processMutex);
-    BaseAudioProcessor::setSignalFormats (input, output);
+    const bool usable = isUsableRate (input.sampleRate) && isUsableRate (output.sampleRate) && input.getNumChannels() > 0;
 
-    if (! isUsableRate (input.sampleRate) || input.sampleRate != output.sampleRate || input.getNumChannels() == 0)
+    // Unusable formats are not stored, so whoever reads the formats (the editor's
+    // meters) only ever sees usable rates.
+    if (usable)
+        BaseAudioProcessor::setSignalFormats (input, output);
+
+    if (! usable || input.sampleRate != output.sampleRate)
     {
         dropSetUp();
         return false;

@@ -71,9 +71,11 @@ public:
         equal, finite, positive sample rates and an input with channels sizes the
         state for the input's channels, sets up oversampling and the look-ahead,
         resets and returns true. Where the resamplers cannot be designed for the
-        oversampled rate the limiter runs at F = 1 (isOversamplingRefused). Any
-        other pair is stored and refused: false, nothing of the previous set-up
-        stays in use, blocks pass through unchanged and the latency is 0. Plans the
+        oversampled rate the limiter runs at F = 1 (isOversamplingRefused).
+        Different rates are stored and refused; a rate that is zero, negative or
+        not finite, or an input without channels, is refused without being stored.
+        Refused: false, nothing of the previous set-up stays in use, blocks pass
+        through unchanged and the latency is 0. Plans the
         smoothing filter's transforms for every look-ahead and oversampling setting
         and blocks up to the maximum block size, so changing them later plans
         nothing on the audio thread. Set-up thread; allocates. */

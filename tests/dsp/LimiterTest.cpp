@@ -258,26 +258,28 @@ TEST (Limiter, HighRatesDelayAnImpulseByTheReportedLatency)
     }
 }
 
-// A refused pair is stored, and what the host is told and hears agree: latency 0
-// and the input unchanged, with nothing of the rate before in use. The next
-// accepted rate starts afresh.
+// What the host is told and hears agree for a refused pair: latency 0 and the
+// input unchanged, with nothing of the rate before in use. Only different (usable)
+// rates are stored. The next accepted rate starts afresh.
 TEST (Limiter, RefusedFormatsPassTheInputThroughWithLatencyZero)
 {
     struct Case
     {
         std::string name;
         SignalFormat input, output;
+        bool stored;
     };
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases {
-        { "different rates", makeFormat (2, 44100), makeFormat (2, 48000) },
-        { "zero", makeFormat (2, 0), makeFormat (2, 0) },
-        { "negative", makeFormat (2, -48000), makeFormat (2, -48000) },
-        { "not a number", makeFormat (2, nan), makeFormat (2, nan) },
-        { "infinite", makeFormat (2, infinity), makeFormat (2, infinity) },
-        { "no channels", makeFormat (0, 48000), makeFormat (0, 48000) },
+        { "different rates", makeFormat (2, 44100), makeFormat (2, 48000), true },
+        { "zero", makeFormat (2, 0), makeFormat (2, 0), false },
+        { "negative", makeFormat (2, -48000), makeFormat (2, -48000), false },
+        { "not a number", makeFormat (2, nan), makeFormat (2, nan), false },
+        { "infinite", makeFormat (2, infinity), makeFormat (2, infinity), false },
+        { "one side infinite", makeFormat (2, 48000), makeFormat (2, infinity), false },
+        { "no channels", makeFormat (0, 48000), makeFormat (0, 48000), false },
     };
     const auto noise = test::randomSignal (2, 6000, 16);
 
@@ -294,7 +296,7 @@ TEST (Limiter, RefusedFormatsPassTheInputThroughWithLatencyZero)
             }
 
             EXPECT_FALSE (limiter.setSignalFormats (c.input, c.output)) << name;
-            EXPECT_EQ (limiter.getInputFormat().getNumChannels(), c.input.getNumChannels()) << name << ": stored";
+            EXPECT_EQ (limiter.getInputFormat() == c.input && limiter.getOutputFormat() == c.output, c.stored) << name;
             limiter.reset();
 
             const auto info = limiter.getLatencyInfo();
