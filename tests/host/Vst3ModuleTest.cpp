@@ -341,6 +341,16 @@ protected:
         }
     }
 
+    /** Silent blocks until the host has the latency expected, at most 50 of them
+        (the news travels through the message thread); the latency the host has
+        then. */
+    static int settledLatency (juce::AudioPluginInstance& plugin, int blockSize, int expected)
+    {
+        for (int i = 0; i < 50 && plugin.getLatencySamples() != expected; ++i)
+            settle (plugin, blockSize, 1);
+        return plugin.getLatencySamples();
+    }
+
     /** Where an impulse fed at the start of a block comes out, in samples; -1 when
         nothing comes out. */
     static int impulseDelay (juce::AudioPluginInstance& plugin, int blockSize, int maximumDelay = 2000)
@@ -459,13 +469,11 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByTheReportedLatencyAtHighRates)
         const auto plugin = preparedInstance (48000.0, blockSize);
         ASSERT_NE (plugin, nullptr);
         plugin->getParameters()[lookAheadIndex]->setValue (0.0f);
-        settle (*plugin, blockSize, 2);
-        ASSERT_EQ (plugin->getLatencySamples(), 182 + 3);
+        ASSERT_EQ (settledLatency (*plugin, blockSize, 182 + 3), 182 + 3);
 
         plugin->releaseResources();
         plugin->prepareToPlay (rate.sampleRateHz, blockSize);
-        settle (*plugin, blockSize, 2);
-        EXPECT_EQ (plugin->getLatencySamples(), rate.latency) << rate.sampleRateHz << " Hz";
+        EXPECT_EQ (settledLatency (*plugin, blockSize, rate.latency), rate.latency) << rate.sampleRateHz << " Hz";
         EXPECT_EQ (impulseDelay (*plugin, blockSize, rate.latency), rate.latency) << rate.sampleRateHz << " Hz";
     }
 }
