@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -97,6 +98,13 @@ namespace
         return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
     }
 
+    // Hues go round: red is near 0 and near 1.
+    bool isHue (juce::Colour c, float hue)
+    {
+        const auto distance = std::abs (c.getHue() - hue);
+        return std::min (distance, 1.0f - distance) < 0.05f && c.getSaturation() > 0.5f;
+    }
+
     // The dark theme's accent (a selected header button) and graph background.
     const juce::Colour accent { 0xffeeac18 };
     const juce::Colour graphBackground { 0xff232429 };
@@ -113,7 +121,7 @@ namespace
         bool (*holds) (juce::Colour);
     } probes[] = {
         { "the selected A button, off its letter", 567, 20,
-          [] (juce::Colour c) { return std::abs (c.getHue() - accent.getHue()) < 0.03f && c.getSaturation() > 0.5f; } },
+          [] (juce::Colour c) { return isHue (c, accent.getHue()); } },
         { "the header between the undo and A groups", 558, 20,
           [] (juce::Colour c) { return c.getSaturation() < 0.3f && c.getBrightness() < 0.4f; } },
         { "the history between its grid lines", 180, 78, [] (juce::Colour c) { return c == graphBackground; } },
@@ -157,6 +165,7 @@ TEST_F (Vst3Editor, ShowsTheEditorOnTheDisplayAtTheHostsScale)
     ASSERT_TRUE (plugin->hasEditor());
     const auto window = openEditor (*plugin);
     ASSERT_NE (window, nullptr);
+    window->getEditor().setSize (editorWidth, editorHeight); // whatever size was stored
 
     juce::Image fullSize;
     for (const float scale : { 1.0f, 2.0f })
@@ -337,6 +346,51 @@ TEST_F (Vst3Editor, OpensAndClosesFiftyTimesWhileAudioIsProcessed)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
     EXPECT_GT (expected.getMagnitude (0, input.getNumSamples()), 0.1f);
+}
+
+namespace
+{
+    // Points of the editor at 100 % while the limiter plays loud noise: the
+    // history (x 160 to 592, y 64 to 232) has its newest values at the right, the
+    // output level filled up from the bottom in grey and the gain change hanging
+    // from the top in red; the output-level meter is the 16-pixel bar at x 592.
+    const struct
+    {
+        const char* what;
+        int x;
+        int y;
+        bool (*holds) (juce::Colour);
+    } playingProbes[] = {
+        { "the newest output level, at the history's floor", 588, 228,
+          [] (juce::Colour c) { return c.getSaturation() < 0.2f && c.getBrightness() > 0.35f; } },
+        { "the newest gain change, under the history's top", 588, 66, [] (juce::Colour c) { return isHue (c, 0.0f); } },
+        { "the history from before the audio started", 180, 160, [] (juce::Colour c) { return c == graphBackground; } },
+        { "the output-level meter at its floor", 600, 228, [] (juce::Colour c) { return isHue (c, 1.0f / 3.0f); } },
+    };
+} // namespace
+
+TEST_F (Vst3Editor, ShowsTheLimitersOutputInItsMetersAndHistory)
+{
+    const auto plugin = createInstance (48000.0, AudioThread::blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, AudioThread::blockSize);
+    const auto window = openEditor (*plugin);
+    ASSERT_NE (window, nullptr);
+    window->getEditor().setSize (editorWidth, editorHeight); // whatever size was stored
+    ASSERT_TRUE (waitForSize (*window, editorWidth, editorHeight));
+
+    // Two of the history's five seconds.
+    AudioThread audio (*plugin);
+    pumpMessages (2000);
+    const auto screen = grabScreen ("vst3-editor-playing");
+    audio.stop();
+    ASSERT_TRUE (screen.isValid());
+
+    for (const auto& probe : playingProbes)
+    {
+        const auto pixel = editorPixel (screen, 1.0f, probe.x, probe.y);
+        EXPECT_TRUE (probe.holds (pixel)) << probe.what << ": " << pixel.toDisplayString (true);
+    }
 }
 
 } // namespace rimo
