@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the full build (the benchmarks compiled, not run),
-# then the framework and DSP layers again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# then everything again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,5 +19,5 @@ echo "== Tests"
 (cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs") || status=1
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j "$jobs") || status=1
+    xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs") || status=1
 exit "$status"

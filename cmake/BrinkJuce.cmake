@@ -51,13 +51,11 @@ endfunction()
 
 find_package(Threads REQUIRED)
 brink_add_juce_set(core ${BRINK_CORE_MODULES})
-if(NOT BRINK_SANITIZE)
-    brink_add_juce_set(gui ${BRINK_GUI_MODULES})
-endif()
+brink_add_juce_set(gui ${BRINK_GUI_MODULES})
 
 # The test hosts: the same modules and flags, plus VST3 hosting, and modal loops so
 # a test can pump messages while a plug-in works.
-if(BRINK_BUILD_TESTS AND NOT BRINK_SANITIZE)
+if(BRINK_BUILD_TESTS)
     brink_add_juce_set(host ${BRINK_GUI_MODULES})
     target_compile_definitions(brink_juce_headers_host INTERFACE
         JUCE_PLUGINHOST_VST3=1

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace rimo::test
 {
@@ -31,6 +32,9 @@ bool internWindowManagerAtoms()
     XSync (display, False);
     // Atoms outlive the connection as long as the server does not reset (Xvfb -noreset);
     // the connection is kept open as well, so they last for this process either way.
+    // A list never destroyed holds it, so the leak checker at exit still sees it in use.
+    static auto* const keptConnections = new std::vector<Display*>();
+    keptConnections->push_back (display);
     return true;
 }
 
