@@ -109,25 +109,33 @@ void Vst2Host::open()
 
 void Vst2Host::setSampleRate (float sampleRateHz)
 {
-    sampleRate = sampleRateHz;
+    {
+        const std::lock_guard<std::mutex> lock (callbackLock);
+        sampleRate = sampleRateHz;
+    }
     dispatch (effSetSampleRate, 0, 0, nullptr, sampleRateHz);
 }
 
 void Vst2Host::setBlockSize (int maximumSamples)
 {
-    blockSize = maximumSamples;
+    {
+        const std::lock_guard<std::mutex> lock (callbackLock);
+        blockSize = maximumSamples;
+    }
     dispatch (effSetBlockSize, 0, maximumSamples);
 }
 
 void Vst2Host::resume()
 {
     dispatch (effMainsChanged, 0, 1);
+    const std::lock_guard<std::mutex> lock (callbackLock);
     resumed = true;
 }
 
 void Vst2Host::suspend()
 {
     dispatch (effMainsChanged, 0, 0);
+    const std::lock_guard<std::mutex> lock (callbackLock);
     resumed = false;
 }
 
@@ -293,8 +301,15 @@ std::intptr_t Vst2Host::hostCallback (AEffect* effectRecord, int opcode, int ind
     return host->answer (opcode, index, value, pointer, opt);
 }
 
+std::vector<Vst2Host::Callback> Vst2Host::getCallbacks() const
+{
+    const std::lock_guard<std::mutex> lock (callbackLock);
+    return callbacks;
+}
+
 std::intptr_t Vst2Host::answer (int opcode, int index, std::intptr_t value, void* pointer, float opt)
 {
+    const std::lock_guard<std::mutex> lock (callbackLock);
     callbacks.push_back ({ opcode, index, value, opt });
 
     switch (opcode)

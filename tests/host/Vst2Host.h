@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,8 +16,9 @@ namespace rimo
     alone: loads a module with dlopen, creates one effect through "VSTPluginMain" and
     drives it through its dispatcher the way a host does.
 
-    One thread only (the effect's message thread is the thread that created the
-    host). Every call allocates freely; a module, entry point or effect that is
+    Called from one thread. The effect calls back from that thread and from a
+    message thread of its own (a JUCE module on Linux runs one while no editor is
+    open), so what the callback reads and records is locked. Every call allocates freely; a module, entry point or effect that is
     missing throws std::runtime_error from the constructor. */
 class Vst2Host
 {
@@ -124,8 +126,8 @@ public:
     /** effEditClose. */
     void closeEditor();
 
-    /** Every call the effect made to the host so far, oldest first. */
-    const std::vector<Callback>& getCallbacks() const noexcept  { return callbacks; }
+    /** A copy of every call the effect made to the host so far, oldest first. */
+    std::vector<Callback> getCallbacks() const;
 
 private:
     static std::intptr_t hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
@@ -138,6 +140,8 @@ private:
 
     void* module = nullptr;
     AEffect* effect = nullptr;
+    // Guards the members below it, which the host callback reads or changes.
+    mutable std::mutex callbackLock;
     bool resumed = false;
     float sampleRate = 44100.0f;
     int blockSize = 1024;

@@ -121,7 +121,8 @@ namespace
 
     bool toldTheHostAboutParameters (const Vst2Host& host)
     {
-        return std::any_of (host.getCallbacks().begin(), host.getCallbacks().end(),
+        const auto callbacks = host.getCallbacks();
+        return std::any_of (callbacks.begin(), callbacks.end(),
                             [] (const auto& callback) { return callback.isParameterNotification(); });
     }
 
