@@ -3,8 +3,10 @@
 #include "framework/values/NumericFunctions.h"
 #include "gui/Icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace rimo::editor
 {
@@ -83,8 +85,11 @@ void BaseAnalyzer::prepare (const audio::SignalFormat& newFormat)
 {
     const Lock hold (lock);
     format = newFormat;
-    sampleRate = newFormat.sampleRate;
-    blockSize = static_cast<int> (roundHalfToEven (sampleRate / 50.0));
+    // A rate that is not finite and positive leaves the analyser unprepared; the
+    // limiter takes rates whose fiftieth is no longer an int.
+    const bool usable = std::isfinite (newFormat.sampleRate) && newFormat.sampleRate > 0.0;
+    sampleRate = usable ? newFormat.sampleRate : 0.0;
+    blockSize = static_cast<int> (roundHalfToEven (std::min (sampleRate / 50.0, static_cast<double> (std::numeric_limits<int>::max()))));
     hopSize = blockSize;
     idle = false;
     queue.clear();

@@ -88,8 +88,9 @@ public:
         every channel is at most silenceLevel. Any thread; does not allocate. */
     static bool isSilent (const audio::Signal<float>& block) noexcept;
 
-    /** Stores the format; hops become the sample rate / 50 samples (ties to even);
-        empties the queue and leaves idle. Message thread. */
+    /** Stores the format; hops become the sample rate / 50 samples (ties to even, at
+        most the largest int); empties the queue and leaves idle. A rate that is not
+        finite and positive leaves the analyser unprepared. Message thread. */
     virtual void prepare (const audio::SignalFormat& format);
 
     /** Empties the queue and leaves idle. Message thread. */

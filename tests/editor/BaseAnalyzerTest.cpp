@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace rimo::editor
@@ -196,6 +197,32 @@ TEST (BaseAnalyzer, DropsBlocksUntilPreparedWithoutReportingOverflows)
     EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
     EXPECT_EQ (analyzer.numAnalyses, 0);
+}
+
+TEST_F (BaseAnalyzerTest, AnUnusableRateLeavesItUnprepared)
+{
+    for (const auto rate : { 0.0, -48000.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    {
+        analyzer.prepare (makeFormat (2, 48000.0));
+        analyzer.prepare (makeFormat (2, rate));
+        ::testing::internal::CaptureStderr();
+
+        for (int i = 0; i < 4; ++i)
+            analyzer.write (loudBlock (48000));
+        analyzer.timerCallback();
+
+        EXPECT_EQ (::testing::internal::GetCapturedStderr(), "") << rate;
+        EXPECT_EQ (analyzer.getBlockSize(), 0) << rate;
+        EXPECT_EQ (analyzer.getNumQueuedSamples(), 0) << rate;
+    }
+
+    EXPECT_EQ (analyzer.numAnalyses, 0);
+}
+
+TEST_F (BaseAnalyzerTest, HopsOfAVeryHighRateStayAnInt)
+{
+    analyzer.prepare (makeFormat (2, 1.0e12));
+    EXPECT_EQ (analyzer.getBlockSize(), std::numeric_limits<int>::max());
 }
 
 TEST_F (BaseAnalyzerTest, ResetAndPrepareEmptyTheQueueAndLeaveIdle)
