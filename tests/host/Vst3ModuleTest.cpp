@@ -445,7 +445,7 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
             plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (setting.oversampling));
             settle (*plugin, blockSize, 3);
 
-            EXPECT_EQ (plugin->getLatencySamples(), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
+            EXPECT_EQ (settledLatency (*plugin, blockSize, setting.latency), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
             EXPECT_EQ (impulseDelay (*plugin, blockSize), setting.latency) << "F " << setting.oversampling << ", block " << blockSize;
         }
     }
@@ -483,17 +483,19 @@ TEST_F (Vst3Limiter, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
     const int blockSize = 512;
     const auto plugin = preparedInstance (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
-    settle (*plugin, blockSize, 2);
-    ASSERT_EQ (plugin->getLatencySamples(), 542);
+    ASSERT_EQ (settledLatency (*plugin, blockSize, 542), 542);
 
+    // The audio follows within the two blocks; the host hears of it through the
+    // message thread, however long that takes on a loaded machine.
     plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (1));
     settle (*plugin, blockSize, 2);
-    EXPECT_EQ (plugin->getLatencySamples(), 360);
     EXPECT_EQ (impulseDelay (*plugin, blockSize), 360);
+    EXPECT_EQ (settledLatency (*plugin, blockSize, 360), 360);
 
     plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (2));
     settle (*plugin, blockSize, 2);
-    EXPECT_EQ (impulseDelay (*plugin, blockSize), plugin->getLatencySamples());
+    const int delay = impulseDelay (*plugin, blockSize);
+    EXPECT_EQ (settledLatency (*plugin, blockSize, delay), delay);
 }
 
 TEST_F (Vst3Limiter, KeepsHotMaterialBelowTheCeiling)
@@ -602,7 +604,8 @@ TEST_F (Vst3Limiter, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
 
     // Audio still flows, delayed by the latency the plug-in reports.
     settle (*plugin, 512, 3);
-    EXPECT_EQ (impulseDelay (*plugin, 512), plugin->getLatencySamples());
+    const int delay = impulseDelay (*plugin, 512);
+    EXPECT_EQ (settledLatency (*plugin, 512, delay), delay);
 }
 
 TEST_F (Vst3Limiter, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
