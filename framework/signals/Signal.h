@@ -3,7 +3,6 @@
 #include "platform/kit/Kit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <complex>
 #include <cstddef>
 #include <memory>
@@ -222,9 +221,11 @@ void Signal<T>::makeUnique()
     }
     else
     {
-        // Pairs with the release in another handle's reference drop, so its last
-        // reads of the block happen before our writes.
-        std::atomic_thread_fence (std::memory_order_acquire);
+        // Taking a reference is a read-modify-write of the count, so it acquires
+        // the release of every handle dropped on another thread: their last reads
+        // of the block happen before our writes. (A fence after the relaxed
+        // use_count would do the same but is invisible to ThreadSanitizer.)
+        [[maybe_unused]] const auto reference = data;
     }
 }
 
