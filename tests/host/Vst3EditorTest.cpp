@@ -1,4 +1,5 @@
 #include "tests/host/Vst3Module.h"
+#include "tests/support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,6 +39,13 @@ namespace
             setBounds (0, 0, host_test::PrivateDisplay::width - 80, host_test::PrivateDisplay::height - 80);
             addToDesktop (0);
             setVisible (true);
+        }
+
+        // JUCE's X embedding posts calls that hold a raw pointer to itself: they run
+        // before the embedded editor goes.
+        ~HostWindow() override
+        {
+            test::runMessageLoop (0);
         }
 
         juce::AudioProcessorEditor& getEditor() const noexcept  { return *editor; }
