@@ -225,7 +225,7 @@ void Limiter::dropSetUp()
     preCompressor.reset (0);
     appliedFactor.store (1);
     appliedLookAhead.store (0);
-    oversamplingRefused.store (false);
+    askedFactor.store (1);
     reportedDelays.store (0);
 }
 
@@ -244,7 +244,7 @@ void Limiter::takeParameterChanges()
                              static_cast<ProcessorParameter*> (&autoRelease) })
         parameter->changed.exchange (false);
 
-    if (factorChanged && requestedFactor() != askedFactor)
+    if (factorChanged && requestedFactor() != askedFactor.load())
         updateOversampling();
     else if (lookAheadChanged && lookAheadLengthFor (lookAheadTime.value.load(), oversamplingFactor) != lookAheadLength)
         updateLookAhead();
@@ -275,8 +275,7 @@ void Limiter::updateOversampling()
     const bool resamples = upsampler.setSignalFormats (input, fast) && downsampler.setSignalFormats (fast, input);
     const int factor = resamples ? requested : 1;
 
-    oversamplingRefused.store (factor != requested);
-    askedFactor = requested;
+    askedFactor.store (requested);
     oversamplingFactor = factor;
     oversampledRate = factor * input.sampleRate;
     appliedFactor.store (factor);

@@ -139,7 +139,7 @@ public:
     /** True while the oversampling factor asked for is above 1 but the resamplers
         cannot be designed for its oversampled rate, so the limiter runs at F = 1
         and reports that latency. Any thread; lock-free. */
-    bool isOversamplingRefused() const noexcept { return oversamplingRefused.load(); }
+    bool isOversamplingRefused() const noexcept { return askedFactor.load() > appliedFactor.load(); }
 
 private:
     void dropSetUp();
@@ -175,14 +175,13 @@ private:
     int oversamplingFactor = 1;
     /** F asked for when oversampling was last set up; above oversamplingFactor
         while the resamplers refuse it. */
-    int askedFactor = 1;
+    std::atomic<int> askedFactor { 1 };
     SlidingFilter<float> slidingMinimum;
     Delay<float> delayLine;
     SampleRateConversion upsampler;
     SampleRateConversion downsampler;
     std::atomic<int> appliedFactor { 1 };
     std::atomic<int> appliedLookAhead { 0 };
-    std::atomic<bool> oversamplingRefused { false };
     /** getLatencyInfo's block delay (high half) and latency (low half), stored
         together so that a reader on another thread never sees half an update. */
     std::atomic<std::uint64_t> reportedDelays { 0 };

@@ -40,12 +40,9 @@ namespace
 
     void styleSectionLabel (juce::Label& label, const char* text, juce::Colour background)
     {
-        label.setText (juce::translate (text), juce::dontSendNotification);
+        styleLabel (label, text);
         label.setFont (juce::Font (sectionFontHeight).withTypefaceStyle ("Bold"));
-        label.setJustificationType (juce::Justification::centred);
-        label.setEditable (false, false, false);
         label.setColour (juce::Label::backgroundColourId, background);
-        setTextEditorColours (label);
     }
 
     void styleLinearSlider (juce::Slider& slider)
