@@ -13,9 +13,17 @@ namespace rimo::files
     allocates. */
 std::string toUtf8 (std::u16string_view text);
 
-/** UTF-8 bytes as JUCE text, up to the first zero byte. Decoding stops at the
-    terminator std::string keeps after its bytes, so a multi-byte sequence cut off
-    at the end cannot make JUCE read past them. Any thread; allocates. */
-juce::String fromUtf8 (const std::string& bytes);
+/** UTF-8 bytes from anywhere (a host chunk, a file, the clipboard, a folder
+    listing) as JUCE text, up to the first zero byte, as a juce::String holds no
+    zero character. Each invalid sequence (a stray continuation byte, a cut-off,
+    overlong or surrogate form, a code beyond U+10FFFF, 0xF8 to 0xFF) becomes one
+    U+FFFD, as the Unicode standard recommends; JUCE's own conversion trusts its
+    input and can write past what it allocates. The one way outside bytes become
+    juce::String in this project. Any thread; allocates. */
+juce::String fromUtf8 (std::string_view bytes);
+
+/** True when bytes are well-formed UTF-8 (zero bytes included). Any thread; does
+    not allocate. */
+bool isValidUtf8 (std::string_view bytes) noexcept;
 
 } // namespace rimo::files

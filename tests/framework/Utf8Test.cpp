@@ -47,3 +47,54 @@ TEST (Utf8Test, UnpairedSurrogatesRaiseTheRangeError)
 
     EXPECT_EQ (toUtf8 (std::u16string { u'a', 0, u'\xd800' }), "a") << "only text before the first zero counts";
 }
+
+TEST (Utf8Test, OutsideBytesBecomeTextWithEachInvalidSequenceReplaced)
+{
+    using rimo::files::fromUtf8;
+    using rimo::files::isValidUtf8;
+
+    const juce::String r = juce::String::charToString (0xfffd);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::String expected;
+        bool valid;
+    } cases[] = {
+        { "empty", "", "", true },
+        { "ASCII", "Init", "Init", true },
+        { "every encoded length", "\xc3\xa4\xe6\x97\xa5\xf0\x9f\x8e\xb5", juce::String::charToString (0xe4) + juce::String::charToString (0x65e5) + juce::String::charToString (0x1f3b5), true },
+        { "a lone continuation byte", "A\x80" "B", "A" + r + "B", false },
+        { "two continuation bytes", "\x80\xbf", r + r, false },
+        { "a two-byte form cut off at the end", "A\xc3", "A" + r, false },
+        { "a three-byte form cut off before ASCII", "\xe6\x97x", r + "x", false },
+        { "a four-byte form cut off", "\xf0\x9f\x8e", r, false },
+        { "an overlong slash", "\xc0\xaf", r + r, false },
+        { "an overlong three-byte zero", "\xe0\x80\x80", r + r + r, false },
+        { "a surrogate", "\xed\xa0\x80", r + r + r, false },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r, false },
+        { "0xFF and 0xFE", "bad\xff\xfename", "bad" + r + r + "name", false },
+        { "the last code point", "\xf4\x8f\xbf\xbf", juce::String::charToString (0x10ffff), true },
+        { "an encoded U+FFFD", "\xef\xbf\xbd", r, true },
+        { "an embedded zero ends the text", std::string ("ab\0cd", 5), "ab", true },
+        { "an invalid byte after a zero", std::string ("ab\0\x80", 4), "ab", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (fromUtf8 (c.bytes), c.expected) << c.name;
+        EXPECT_EQ (isValidUtf8 (c.bytes), c.valid) << c.name;
+    }
+}
+
+TEST (Utf8Test, ALongTextAfterAnInvalidByteIsKeptWhole)
+{
+    // JUCE's own conversion sizes its copy by decoding and then copies the raw
+    // bytes, so everything after a stray byte landed past the allocation.
+    const auto bytes = "A\x80" + std::string (200000, 'B');
+    const auto text = rimo::files::fromUtf8 (bytes);
+
+    ASSERT_EQ (text.length(), 200002);
+    EXPECT_EQ (text[1], static_cast<juce::juce_wchar> (0xfffd));
+    EXPECT_EQ (text.getLastCharacter(), 'B');
+}

@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rimo::platform::testing
 {
 
@@ -35,6 +38,24 @@ public:
         auto file = folder.getChildFile (relativePath);
         file.getParentDirectory().createDirectory();
         file.replaceWithText (text);
+        return file;
+    }
+
+    /** Creates a FIFO at relativePath: a file that blocks whoever opens it to read. */
+    juce::File makeFifo (const juce::String& relativePath) const
+    {
+        auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
+        return file;
+    }
+
+    /** Creates a symbolic link at relativePath to target ("/dev/zero", say). */
+    juce::File makeLink (const juce::String& relativePath, const juce::String& target) const
+    {
+        auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        ::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8());
         return file;
     }
 
