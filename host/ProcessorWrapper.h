@@ -3,6 +3,7 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/signals/SignalFifo.h"
+#include "host/SettingsFile.h"
 #include "host/SharedTheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -195,13 +196,17 @@ public:
     //==============================================================================
     // Settings file and translations (ProcessorWrapperSettings.cpp). Message
     // thread. The settings file is the user application-data folder, makerName,
-    // the suite's application name and ".prop" (Kelvora.prop).
+    // the suite's application name and ".prop" (Kelvora.prop); see SettingsFile
+    // for what an unreadable one gets.
 
     /** (settings-file key, property id) pairs of persistent properties. */
     using PersistentProperties = std::vector<std::pair<std::string, std::int32_t>>;
 
     /** The settings-file key of the chosen UI language. */
     static constexpr const char* uiLanguageKey = "UI-Language";
+
+    /** How long after a change the settings file is written, in milliseconds. */
+    static constexpr int settingsSavingDelayMs = 3000;
 
     /** Translation files larger than this are refused, in bytes. */
     static constexpr juce::int64 maxTranslationFileBytes = 4 * 1024 * 1024;
@@ -284,7 +289,7 @@ private:
 
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;
-    std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
+    std::unique_ptr<SettingsFile> createPropertiesFile() const;
     juce::String getSettingsKey (const char* suffix) const;
     PersistentProperties getPersistentProperties() const;
     void saveProcessorSettings();
@@ -292,7 +297,7 @@ private:
     juce::String getStoredLanguageCode() const;
     void initialiseLanguage();
 
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<SettingsFile> settingsFile;
     juce::String productName;
     std::int32_t productCode = brinkProductCode;
     juce::String suiteName;

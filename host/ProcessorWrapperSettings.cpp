@@ -41,25 +41,15 @@ juce::String ProcessorWrapper::getSettingsApplicationName() const
     return withoutBlanksAndColons (name);
 }
 
-std::unique_ptr<juce::PropertiesFile> ProcessorWrapper::createPropertiesFile() const
+std::unique_ptr<SettingsFile> ProcessorWrapper::createPropertiesFile() const
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = getSettingsApplicationName();
-    options.filenameSuffix = "prop";
-    options.folderName = makerName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-
     // The folder comes from our platform layer (XDG on Linux), not JUCE's default.
     const auto userFolder = platform::getUserApplicationDataFolder();
     const auto file = userFolder.empty() ? juce::File()
                                          : juce::File (juce::String (userFolder))
-                                               .getChildFile (options.folderName)
-                                               .getChildFile (options.applicationName + "." + options.filenameSuffix);
-    return std::make_unique<juce::PropertiesFile> (file, options);
+                                               .getChildFile (makerName)
+                                               .getChildFile (getSettingsApplicationName() + ".prop");
+    return std::make_unique<SettingsFile> (file, settingsSavingDelayMs);
 }
 
 juce::String ProcessorWrapper::getSettingsKey (const char* suffix) const

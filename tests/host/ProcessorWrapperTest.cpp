@@ -987,6 +987,60 @@ TEST_F (ProcessorWrapperTest, SkipsDamagedStoredValuesOneByOne)
     }
 }
 
+// Other products of the suite share the file: one that cannot be read is theirs
+// as much as ours, so the instance starts with defaults and leaves it alone.
+TEST_F (ProcessorWrapperTest, LeavesAnUnreadableSettingsFileAsItWas)
+{
+    const ProcessorWrapper::PersistentProperties list { { "Meter-Mode", 100 } };
+    const auto stored = [] (const juce::String& inside) {
+        return "<VALUE name=\"UI-Language\" val=\"fr\"/><VALUE name=\"Test-Processor-Processor-Settings\">"
+               "<PROCESSOR-SETTINGS><Meter-Mode val=\"2\"/></PROCESSOR-SETTINGS></VALUE>" + inside;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "nested 100,000 deep", "<PROPERTIES>" + stored (juce::String::repeatedString ("<a>", 100000)).toStdString() },
+        { "a damaged root tag", "<PROPERTIE S>" + stored ("</PROPERTIES>").toStdString() },
+        { "a zero byte before the root", std::string (1, '\0') + "<PROPERTIES>" + stored ("</PROPERTIES>").toStdString() },
+        { "over the size bound", "<PROPERTIES>" + stored ("<VALUE name=\"x\" val=\"" + juce::String::repeatedString ("x", (int) SettingsFile::maxFileBytes) + "\"/></PROPERTIES>").toStdString() },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (c.bytes.data(), c.bytes.size());
+        {
+            const auto processor = std::make_shared<ManagedProcessor> (list);
+            processor->setProperty (100, std::int32_t { 7 }, false);
+            const auto wrapper = wrap (processor);
+            EXPECT_EQ (processor->getProperty<std::int32_t> (100), 7) << c.what;
+            EXPECT_EQ (localization::getCurrentLanguage(), localization::Language::English) << c.what;
+            getGlobalProperties().setProperty (globalProperty::uiLanguage, localization::Language::German);
+        }
+
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+        EXPECT_TRUE (after == juce::MemoryBlock (c.bytes.data(), c.bytes.size())) << c.what;
+        getGlobalProperties().setProperty (globalProperty::uiLanguage, localization::Language::English);
+    }
+}
+
+TEST_F (ProcessorWrapperTest, KeepsTheSettingsOfOtherProductsInTheFile)
+{
+    folders.write ("user/Rimo Digital/Kelvora.prop",
+                   "<PROPERTIES><VALUE name=\"Other-Settings\"><UI-SETTINGS><Width val=\"900\"/></UI-SETTINGS></VALUE>"
+                   "<VALUE name=\"Other-Mode\" val=\"loud\"/></PROPERTIES>");
+    wrap (std::make_shared<TestProcessor>()).reset();
+
+    EXPECT_EQ (storedValue (folders.settingsFile(), "Other-Settings"), "<UI-SETTINGS><Width val=\"900\"/></UI-SETTINGS>");
+    EXPECT_EQ (storedValue (folders.settingsFile(), "Other-Mode"), "loud");
+    EXPECT_EQ (storedValue (folders.settingsFile(), "UI-Language"), "en");
+}
+
 TEST_F (ProcessorWrapperTest, ChoosesTheLanguageFromTheSettingsOrTheSystem)
 {
     const struct
