@@ -116,6 +116,12 @@ LatencyInfo Limiter::getLatencyInfo() const
 void Limiter::reset()
 {
     const Lock lock (processMutex);
+
+    // Changes waiting for the next block (a state just loaded, say) take effect
+    // now, so the latency read after a reset is the one the next block plays with.
+    if (smoothingFilter != nullptr)
+        takeParameterChanges();
+
     delayLine.reset();
     slidingMinimum.reset();
     upsampler.reset();

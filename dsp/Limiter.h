@@ -87,9 +87,12 @@ public:
         accepted format. Any thread; lock-free. */
     LatencyInfo getLatencyInfo() const override;
 
-    /** The delay refills with silence at the next block, the smoothing filter
-        holds a gain of 1.0, the running minimum, the resamplers and the side-chain
-        state start again. Set-up thread; allocates the filter's primed input. */
+    /** Takes the parameter changes that wait for the next block (a new F or L
+        then counts from here, as getLatencyInfo tells); the delay refills with
+        silence at the next block, the smoothing filter holds a gain of 1.0, the
+        running minimum, the resamplers and the side-chain state start again.
+        Set-up thread; allocates the filter's primed input, and the new filters
+        after an oversampling or look-ahead change. */
     void reset() override;
 
     /** One block (the input format's channels) in, the limited block out: with

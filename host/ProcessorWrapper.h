@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -115,7 +116,7 @@ public:
         formats (the FIFOs are built all the same). Allocates. */
     void prepareToPlay (double sampleRateHz, int maximumBlockSize) override;
 
-    /** Nothing to free. */
+    /** Nothing to free; blocks stop until the next prepareToPlay. */
     void releaseResources() override;
 
     /** Resets the processor and re-primes the FIFOs with its block delay; the host
@@ -176,7 +177,10 @@ public:
 
     /** Restores a chunk. Untrusted: anything but a well-formed chunk of this
         product (a null pointer or a size of 0 or less included) changes nothing.
-        Starts the 200 ms hold-off of program changes in any case. */
+        While released (before the first prepareToPlay or after releaseResources)
+        an accepted chunk resets the processor and reports its latency, so that a
+        host reading the latency before its next prepare reads the loaded
+        settings'. Starts the 200 ms hold-off of program changes in any case. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
@@ -307,6 +311,8 @@ private:
     std::uint32_t lastStateLoadTime = 0;
     std::int32_t blockDelay = 0;
     std::int32_t reportedLatency = 0;
+    /** Between prepareToPlay and releaseResources, when blocks may run. */
+    std::atomic<bool> prepared { false };
     std::shared_ptr<audio::BaseAudioProcessor> processor;
     std::vector<audio::SignalFifo> outputFifos;
     // One signal per bus for the block being processed; the lists keep their

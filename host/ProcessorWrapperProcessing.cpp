@@ -31,10 +31,12 @@ void ProcessorWrapper::prepareToPlay (double sampleRateHz, int maximumBlockSize)
 
     // Built in both cases: a block may follow a prepare that saw no channels.
     rebuildOutputFifos();
+    prepared = true;
 }
 
 void ProcessorWrapper::releaseResources()
 {
+    prepared = false;
 }
 
 void ProcessorWrapper::reset()
@@ -196,6 +198,7 @@ void ProcessorWrapper::setSingleChannelFormats (const audio::SignalFormat& input
 void ProcessorWrapper::reportLatency()
 {
     const auto info = processor->getLatencyInfo();
+    blockDelay = info.blockDelay;
     reportedLatency = info.blockDelay + info.latency;
     setLatencySamples (reportedLatency);
 }

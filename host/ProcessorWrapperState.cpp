@@ -38,7 +38,14 @@ void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int 
     if (data != nullptr && sizeInBytes > 0)
     {
         juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
-        readStateChunk (in);
+
+        // A host between a release and the next prepare may read the latency
+        // before it prepares (JUCE's VST3 hosting does): the loaded settings'.
+        if (readStateChunk (in) && ! prepared)
+        {
+            processor->reset();
+            reportLatency();
+        }
     }
 
     lastStateLoadTime = millisecondCounter();

@@ -609,6 +609,38 @@ TEST (Limiter, OversamplingChangeEndsWithTheNewReportedDelay)
     }
 }
 
+// A state loaded between blocks (the host then resets before it asks for the
+// latency): the reset takes the waiting changes, so nothing restarts afterwards.
+TEST (Limiter, AResetTakesTheChangesWaitingForTheNextBlock)
+{
+    const struct
+    {
+        int from;
+        int to;
+        float lookAheadMs;
+        int latency;
+    } cases[] = {
+        { 4, 1, 7.5f, 360 },
+        { 1, 4, 7.5f, 37 + 145 + 360 },
+        { 4, 4, 0.0f, 37 + 145 + 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Limiter limiter;
+        set (limiter, Limiter::oversamplingIndex, static_cast<float> (c.from));
+        ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, 48000), makeFormat (2, 48000)));
+
+        set (limiter, Limiter::oversamplingIndex, static_cast<float> (c.to));
+        set (limiter, Limiter::lookAheadTimeIndex, c.lookAheadMs);
+        limiter.reset();
+
+        const auto info = limiter.getLatencyInfo();
+        EXPECT_EQ (info.blockDelay + info.latency, c.latency) << c.from << " to " << c.to;
+        EXPECT_EQ (limiter.getOversamplingFactor(), c.to);
+    }
+}
+
 // A stored value that leaves F and L as they are rebuilds nothing, nor does asking
 // again for a factor the resamplers refused: the output is the same as without it.
 TEST (Limiter, ValuesThatKeepFAndLRebuildNothing)

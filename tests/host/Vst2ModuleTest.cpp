@@ -270,9 +270,8 @@ TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
     const auto host = startedModule();
     ASSERT_EQ (host->getInitialDelay(), 542);
 
-    // Changes take effect at the next block; a host reads the delay on resume.
+    // A host reads the delay on resume; a change waiting for the next block counts.
     host->setParameter (7, oversamplingBy (1));
-    host->processReplacing (silence (*host, 512));
     host->suspend();
     host->resume();
     EXPECT_EQ (host->getInitialDelay(), 360);
@@ -283,6 +282,40 @@ TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
     host->resume();
     EXPECT_EQ (host->getInitialDelay(), 720) << "7.5 ms at 96 kHz";
     EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 720, 720 }));
+}
+
+TEST (Vst2Module, ReportsTheLatencyOfAStateLoadedBeforeAResumeAndPlaysItsFirstBlock)
+{
+    const struct
+    {
+        int from;
+        int to;
+        int expectedDelay;
+    } cases[] = {
+        { 4, 1, 360 },
+        { 1, 4, 542 },
+        { 4, 4, 542 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto loaded = startedModule (48000.0f, 512, { { 7, oversamplingBy (c.to) } });
+        const auto host = startedModule (48000.0f, 512, { { 7, oversamplingBy (c.from) } });
+        host->processReplacing (silence (*host, 512));
+
+        host->suspend();
+        host->setChunk (loaded->getChunk());
+        host->resume();
+        EXPECT_EQ (host->getInitialDelay(), c.expectedDelay) << c.from << "x to " << c.to << "x";
+
+        // An impulse early in the first block comes out where the delay says.
+        constexpr int impulseAt = 100;
+        auto input = silence (*host, 2048);
+        input[0][impulseAt] = 0.25f;
+        const auto output = processInBlocks (*host, input, 512);
+        EXPECT_EQ ((int) loudestSample (output[0]), impulseAt + c.expectedDelay) << c.from << "x to " << c.to << "x";
+        EXPECT_GT (output[0][impulseAt + (std::size_t) c.expectedDelay], 0.2f) << "at the output level of -1 dB: " << c.from << "x to " << c.to << "x";
+    }
 }
 
 TEST (Vst2Module, LimitsALoudSineToTheOutputLevel)

@@ -498,6 +498,40 @@ TEST_F (Vst3Limiter, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
     EXPECT_EQ (settledLatency (*plugin, blockSize, delay), delay);
 }
 
+// The host reads the latency before it activates the processor again, and the
+// first block after the load plays.
+TEST_F (Vst3Limiter, ReportsTheLatencyOfAStateLoadedWhileReleasedAndPlaysItsFirstBlock)
+{
+    const struct
+    {
+        int from;
+        int to;
+        int latency;
+    } cases[] = { { 4, 1, 360 }, { 1, 4, 542 } };
+    const int blockSize = 512;
+
+    for (const auto& c : cases)
+    {
+        const auto source = preparedInstance (48000.0, blockSize);
+        const auto plugin = preparedInstance (48000.0, blockSize);
+        ASSERT_NE (source, nullptr);
+        ASSERT_NE (plugin, nullptr);
+        source->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (c.to));
+        plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (c.from));
+        settle (*source, blockSize, 2);
+        settle (*plugin, blockSize, 2);
+
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        plugin->releaseResources();
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        plugin->prepareToPlay (48000.0, blockSize);
+
+        EXPECT_EQ (plugin->getLatencySamples(), c.latency) << c.from << "x to " << c.to << "x";
+        EXPECT_EQ (impulseDelay (*plugin, blockSize), c.latency) << c.from << "x to " << c.to << "x";
+    }
+}
+
 TEST_F (Vst3Limiter, KeepsHotMaterialBelowTheCeiling)
 {
     for (const int oversampling : { 1, 4 })
