@@ -148,7 +148,9 @@ void ProcessorHeaderComponent::paint (juce::Graphics& g)
 
     if (theme == nullptr)
     {
-        g.fillAll (juce::Colours::white);
+        // Only the strip: the rows below belong to the editor's own background.
+        g.setColour (juce::Colours::white);
+        g.fillRect (getLocalBounds().withHeight (paintedHeight));
         return;
     }
 

@@ -169,7 +169,8 @@ public:
     //==============================================================================
     // Component, listener and list-model hooks.
 
-    /** The theme's header strip, or white under another look-and-feel. */
+    /** The theme's header strip, or a white one under another look-and-feel; the
+        strip is paintedHeight high, and the rows below stay unpainted. */
     void paint (juce::Graphics& g) override;
 
     /** updateLayout. */

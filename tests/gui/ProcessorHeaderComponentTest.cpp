@@ -407,6 +407,34 @@ TEST (ProcessorHeaderComponentAttach, NamePostedForAGoneHeaderDoesNothing)
 }
 
 //==============================================================================
+TEST (ProcessorHeaderComponentLook, WithoutThemePaintsOnlyItsStrip)
+{
+    constexpr int width = 800;
+    juce::LookAndFeel_V4 plain;
+    ProcessorHeaderComponent header;
+    header.setLookAndFeel (&plain);
+    header.setSize (width, 48);
+
+    const auto image = rimo::gui::testing::render (header);
+    rimo::gui::testing::saveForViewing (image, "ProcessorHeader-plain");
+    header.setLookAndFeel (nullptr);
+
+    const auto lastStripRow = ProcessorHeaderComponent::paintedHeight - 1;
+    const struct
+    {
+        const char* what;
+        int y;
+        juce::Colour expected;
+    } probes[] = {
+        { "the strip's last row", lastStripRow, juce::Colours::white },
+        { "below the strip", 44, juce::Colours::transparentBlack },
+    };
+
+    for (const auto& probe : probes)
+        for (const int x : { 0, width / 2, width - 1 })
+            EXPECT_TRUE (rimo::gui::testing::isNear (image.getPixelAt (x, probe.y), probe.expected, 0)) << probe.what << " at x " << x;
+}
+
 TEST_F (HeaderFixture, RendersWithTheDarkTheme)
 {
     struct Case
