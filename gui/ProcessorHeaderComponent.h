@@ -146,8 +146,10 @@ public:
     /** The results as (path, name) pairs. */
     const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept  { return searchResults; }
 
-    /** Loads result row (nothing for a row outside the results) and leaves search
-        mode once the list's click has returned (posted). */
+    /** Loads the list entry of result row as the preset menu does (an undo step
+        first, the entry current, its listed name), nothing for a row outside the
+        results, and leaves search mode once the list's click has returned
+        (posted). */
     void chooseSearchResult (int row);
 
     //==============================================================================

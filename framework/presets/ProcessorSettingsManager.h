@@ -255,6 +255,10 @@ public:
     /** The index of the current entry. */
     int getCurrentPresetIndex() const noexcept  { return currentPresetIndex; }
 
+    /** The index of the entry whose path is path (resetPresetPath: the Reset
+        entry), or -1 when no entry has it. Does not touch the file system. */
+    int findPresetIndex (const juce::String& path) const;
+
     /** Records an undo step, makes entry index current and loads it (Reset: the
         defaults, its name, stateLoaded). The index stays current even when its
         file fails to load. An index outside the list is ignored. */

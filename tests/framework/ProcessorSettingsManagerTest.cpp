@@ -983,6 +983,29 @@ TEST_F (ProcessorSettingsManagerTest, RenamingChangesNamesSilently)
     stopRecording (processor);
 }
 
+TEST_F (ProcessorSettingsManagerTest, FindsEntriesByTheirWholePath)
+{
+    writeFactory ("a.xml");
+    writeUser ("b.xml");
+    ManagedProcessor processor;
+    const auto b = userFolder().getChildFile ("b.xml").getFullPathName();
+
+    const struct
+    {
+        juce::String path;
+        int index;
+    } cases[] = {
+        { ProcessorSettingsManager::resetPresetPath, 0 },
+        { b, 2 },
+        { "b.xml", -1 },
+        { b.toUpperCase(), -1 },
+        { {}, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.findPresetIndex (c.path), c.index) << c.path;
+}
+
 TEST_F (ProcessorSettingsManagerTest, FindsPresetsByNameIgnoringCase)
 {
     writeFactory ("Resonant.xml");

@@ -258,6 +258,30 @@ TEST_F (HeaderFixture, SearchResultResetLoadsTheDefaults)
     EXPECT_FALSE (header.isSearchMode());
 }
 
+TEST_F (HeaderFixture, SearchResultLoadsLikeTheMenuUndoablyAndNextGoesOnFromIt)
+{
+    setGain (9.0f);
+    const auto undoSteps = processor.getNumUndoStates();
+    click (header.getSearchPresetButton());
+    auto& field = header.getPresetSearchField();
+    field.setText ("alp", false);
+    header.textEditorTextChanged (field);
+    ASSERT_EQ (header.getNumRows(), 1);
+
+    header.chooseSearchResult (0);
+    EXPECT_FLOAT_EQ (gain(), 3.0f);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 1);
+    EXPECT_EQ (processor.getNumUndoStates(), undoSteps + 1);
+
+    processor.undo();
+    EXPECT_FLOAT_EQ (gain(), 9.0f) << "the settings before the search are not lost";
+
+    processor.redo();
+    click (header.getNextPresetButton());
+    EXPECT_EQ (header.getCurrentPresetButton().getButtonText(), "Beta");
+    EXPECT_FLOAT_EQ (gain(), -6.0f);
+}
+
 TEST_F (HeaderFixture, SearchButtonTogglesBack)
 {
     click (header.getSearchPresetButton());
