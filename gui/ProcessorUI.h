@@ -216,8 +216,9 @@ public:
         any letter case) gets it appended, as the preset folders list only such
         files; when that names an existing file, which the file chooser did not
         ask about, askToOverwritePresetFile asks first. On success the file name
-        without ".xml" becomes the current preset name and the menu is rebuilt. A
-        failure is shown to the user. Writes the file system; allocates. */
+        without ".xml" becomes the current preset name, the menu is rebuilt and
+        the file's entry, when it is listed, becomes the current one. A failure
+        is shown to the user. Writes the file system; allocates. */
     void exportPresetFile (const juce::File& file);
 
     /** Asks the user, without waiting, whether the existing file may be replaced

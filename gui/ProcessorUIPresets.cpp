@@ -158,6 +158,10 @@ void ProcessorUI::writePresetFile (const juce::File& file)
     manager->setCurrentPresetName (file.getFileNameWithoutExtension());
     updateFromProcessor();
     buildPresetMenu();
+
+    // Saved into a preset folder, the file is listed now: next and previous go on
+    // from its entry.
+    manager->setCurrentPresetIndex (manager->findPresetIndex (file.getFullPathName()));
 }
 
 void ProcessorUI::importPresetFile (const juce::File& file)

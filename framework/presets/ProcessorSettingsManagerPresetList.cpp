@@ -116,6 +116,12 @@ juce::String ProcessorSettingsManager::getPresetPath (int index) const
     return juce::isPositiveAndBelow (index, getNumPresets()) ? presets[static_cast<std::size_t> (index)].path : juce::String();
 }
 
+void ProcessorSettingsManager::setCurrentPresetIndex (int index) noexcept
+{
+    if (juce::isPositiveAndBelow (index, getNumPresets()))
+        currentPresetIndex = index;
+}
+
 int ProcessorSettingsManager::findPresetIndex (const juce::String& path) const
 {
     for (int index = 0; index < getNumPresets(); ++index)

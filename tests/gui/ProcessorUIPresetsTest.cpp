@@ -344,6 +344,7 @@ TEST_P (ProcessorUIPresetsExportTest, WritesTheFileTheUserMeantAndListsIt)
     EXPECT_FLOAT_EQ (gainIn (presetFile), c.written != nullptr ? currentGain : earlierGain);
     EXPECT_EQ (processor.getCurrentPresetName(), c.shownName);
     EXPECT_EQ (header.getCurrentPresetButton().getButtonText(), c.shownName);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), c.written != nullptr ? 1 : 0) << "next and previous go on from the saved entry";
 
     editor.buildPresetMenu();
     EXPECT_EQ (userSection(), (std::vector<std::string> { "header User presets",
