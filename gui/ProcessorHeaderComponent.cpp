@@ -148,7 +148,9 @@ void ProcessorHeaderComponent::paint (juce::Graphics& g)
 
     if (theme == nullptr)
     {
-        g.fillAll (juce::Colours::white);
+        // Only the strip: the rows below belong to the editor's own background.
+        g.setColour (juce::Colours::white);
+        g.fillRect (getLocalBounds().withHeight (paintedHeight));
         return;
     }
 
@@ -329,14 +331,10 @@ void ProcessorHeaderComponent::listBoxItemClicked (int row, const juce::MouseEve
 
 void ProcessorHeaderComponent::chooseSearchResult (int row)
 {
+    // By its list entry, as the menu loads it: undoable, and next and previous go
+    // on from there.
     if (settingsManager != nullptr && row >= 0 && row < getNumRows())
-    {
-        const auto& path = searchResults[static_cast<std::size_t> (row)].first;
-        // The Reset entry's path is a marker, not a file: the manager loads it by path.
-        settingsManager->loadPresetFromPath (path, path == ProcessorSettingsManager::resetPresetPath
-                                                       ? searchResults[static_cast<std::size_t> (row)].second
-                                                       : juce::String());
-    }
+        settingsManager->loadPreset (settingsManager->findPresetIndex (searchResults[static_cast<std::size_t> (row)].first));
 
     // The list is inside its own click handler now; it goes once that returns.
     juce::MessageManager::callAsync ([header = self]

@@ -146,8 +146,10 @@ public:
     /** The results as (path, name) pairs. */
     const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept  { return searchResults; }
 
-    /** Loads result row (nothing for a row outside the results) and leaves search
-        mode once the list's click has returned (posted). */
+    /** Loads the list entry of result row as the preset menu does (an undo step
+        first, the entry current, its listed name), nothing for a row outside the
+        results, and leaves search mode once the list's click has returned
+        (posted). */
     void chooseSearchResult (int row);
 
     //==============================================================================
@@ -169,7 +171,8 @@ public:
     //==============================================================================
     // Component, listener and list-model hooks.
 
-    /** The theme's header strip, or white under another look-and-feel. */
+    /** The theme's header strip, or a white one under another look-and-feel; the
+        strip is paintedHeight high, and the rows below stay unpainted. */
     void paint (juce::Graphics& g) override;
 
     /** updateLayout. */

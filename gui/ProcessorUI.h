@@ -211,10 +211,24 @@ public:
         firstPresetItemId; 0 (dismissed) and other ids do nothing. */
     void handlePresetMenuResult (int itemId);
 
-    /** Saves the current settings as preset file (asking for a file first when its
-        path is empty); on success its name without extension becomes the current
-        preset name and the menu is rebuilt. A failure is shown to the user. */
+    /** Saves the current settings as the preset file the user chose (asking for a
+        file first when its path is empty). A name that does not end in ".xml" (in
+        any letter case) gets it appended, as the preset folders list only such
+        files; when that names an existing file, which the file chooser did not
+        ask about, askToOverwritePresetFile asks first. On success the file name
+        without ".xml" becomes the current preset name, the menu is rebuilt and
+        the file's entry, when it is listed, becomes the current one. A failure
+        is shown to the user. Writes the file system; allocates. */
     void exportPresetFile (const juce::File& file);
+
+    /** Asks the user, without waiting, whether the existing file may be replaced
+        by the preset; the answer goes to handleOverwritePresetFileAnswer (nothing
+        when the editor is gone by then). Allocates. */
+    void askToOverwritePresetFile (const juce::File& file);
+
+    /** Writes the preset file as exportPresetFile does when overwrite is true;
+        nothing otherwise. */
+    void handleOverwritePresetFileAnswer (const juce::File& file, bool overwrite);
 
     /** Loads preset file (asking first when its path is empty). A file that is no
         preset of this processor changes nothing and is shown to the user; an
@@ -264,6 +278,7 @@ private:
     void layOutPreferences();
     void setPreferencesProperties();
     void highlightChild (juce::Component& child, bool highlighted, juce::Colour colour);
+    void writePresetFile (const juce::File& file);
     void applyPresetElement (const juce::XmlElement& preset, const juce::String& name);
     bool acceptsPreset (const juce::XmlElement* preset) const;
     void launchFileChooser (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> handler);

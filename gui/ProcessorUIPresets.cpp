@@ -6,6 +6,20 @@
 
 namespace rimo::audio
 {
+namespace
+{
+    constexpr const char* presetFileExtension = ".xml";
+
+    /** chosen, or chosen with ".xml" appended to its whole name when it lacks it,
+        so that "My.Preset" keeps its dot. */
+    juce::File withPresetFileExtension (const juce::File& chosen)
+    {
+        if (chosen.hasFileExtension (presetFileExtension))
+            return chosen;
+
+        return chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
+    }
+}
 
 void ProcessorUI::showPresetMenu (juce::Component* target, int minimumWidth)
 {
@@ -99,6 +113,41 @@ void ProcessorUI::exportPresetFile (const juce::File& file)
         return;
     }
 
+    const auto presetFile = withPresetFileExtension (file);
+
+    // The chooser asked about the name it returned, not about the one made here.
+    if (presetFile != file && presetFile.existsAsFile())
+        askToOverwritePresetFile (presetFile);
+    else
+        writePresetFile (presetFile);
+}
+
+void ProcessorUI::askToOverwritePresetFile (const juce::File& file)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
+                                        juce::translate ("File already exists"),
+                                        juce::translate ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName())
+                                            + "\n\n" + juce::translate ("Are you sure you want to overwrite it?"),
+                                        juce::translate ("Overwrite"),
+                                        juce::translate ("Cancel"),
+                                        this,
+                                        juce::ModalCallbackFunction::create (
+                                            [editor = juce::Component::SafePointer<ProcessorUI> (this), file] (int result) {
+                                                if (editor != nullptr)
+                                                    editor->handleOverwritePresetFileAnswer (file, result != 0);
+                                            }));
+}
+
+void ProcessorUI::handleOverwritePresetFileAnswer (const juce::File& file, bool overwrite)
+{
+    if (overwrite && getSettingsManager() != nullptr)
+        writePresetFile (file);
+}
+
+void ProcessorUI::writePresetFile (const juce::File& file)
+{
+    auto* manager = getSettingsManager();
+
     if (! manager->savePresetFile (file))
     {
         showPresetProblem (juce::translate ("Preset not saved"),
@@ -109,6 +158,10 @@ void ProcessorUI::exportPresetFile (const juce::File& file)
     manager->setCurrentPresetName (file.getFileNameWithoutExtension());
     updateFromProcessor();
     buildPresetMenu();
+
+    // Saved into a preset folder, the file is listed now: next and previous go on
+    // from its entry.
+    manager->setCurrentPresetIndex (manager->findPresetIndex (file.getFullPathName()));
 }
 
 void ProcessorUI::importPresetFile (const juce::File& file)

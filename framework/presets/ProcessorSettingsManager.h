@@ -255,6 +255,15 @@ public:
     /** The index of the current entry. */
     int getCurrentPresetIndex() const noexcept  { return currentPresetIndex; }
 
+    /** Makes entry index current without loading it, for settings that already
+        are that entry's (just saved into its file); the current name stays and
+        nobody is notified. An index outside the list is ignored. */
+    void setCurrentPresetIndex (int index) noexcept;
+
+    /** The index of the entry whose path is path (resetPresetPath: the Reset
+        entry), or -1 when no entry has it. Does not touch the file system. */
+    int findPresetIndex (const juce::String& path) const;
+
     /** Records an undo step, makes entry index current and loads it (Reset: the
         defaults, its name, stateLoaded). The index stays current even when its
         file fails to load. An index outside the list is ignored. */

@@ -116,6 +116,21 @@ juce::String ProcessorSettingsManager::getPresetPath (int index) const
     return juce::isPositiveAndBelow (index, getNumPresets()) ? presets[static_cast<std::size_t> (index)].path : juce::String();
 }
 
+void ProcessorSettingsManager::setCurrentPresetIndex (int index) noexcept
+{
+    if (juce::isPositiveAndBelow (index, getNumPresets()))
+        currentPresetIndex = index;
+}
+
+int ProcessorSettingsManager::findPresetIndex (const juce::String& path) const
+{
+    for (int index = 0; index < getNumPresets(); ++index)
+        if (presets[static_cast<std::size_t> (index)].path == path)
+            return index;
+
+    return -1;
+}
+
 void ProcessorSettingsManager::loadPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, getNumPresets()))

@@ -983,6 +983,52 @@ TEST_F (ProcessorSettingsManagerTest, RenamingChangesNamesSilently)
     stopRecording (processor);
 }
 
+TEST_F (ProcessorSettingsManagerTest, FindsEntriesByTheirWholePath)
+{
+    writeFactory ("a.xml");
+    writeUser ("b.xml");
+    ManagedProcessor processor;
+    const auto b = userFolder().getChildFile ("b.xml").getFullPathName();
+
+    const struct
+    {
+        juce::String path;
+        int index;
+    } cases[] = {
+        { ProcessorSettingsManager::resetPresetPath, 0 },
+        { b, 2 },
+        { "b.xml", -1 },
+        { b.toUpperCase(), -1 },
+        { {}, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.findPresetIndex (c.path), c.index) << c.path;
+}
+
+TEST_F (ProcessorSettingsManagerTest, SelectingAnEntryLoadsNothingAndStepsGoOnFromIt)
+{
+    for (const char* path : { "1.xml", "2.xml", "3.xml" })
+        writeFactory (path);
+
+    ManagedProcessor processor;
+    processor.setParameterValue (TestProcessor::gainIndex, 5.0f, nullptr, false);
+    record (processor);
+
+    for (const int index : { 2, -1, 4 })
+        processor.setCurrentPresetIndex (index);
+
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 2) << "indices outside the list are ignored";
+    EXPECT_TRUE (log.empty());
+    EXPECT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 5.0f);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Reset");
+    EXPECT_EQ (processor.getNumUndoStates(), 0u);
+    stopRecording (processor);
+
+    processor.loadNextPreset();
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
+}
+
 TEST_F (ProcessorSettingsManagerTest, FindsPresetsByNameIgnoringCase)
 {
     writeFactory ("Resonant.xml");

@@ -258,6 +258,30 @@ TEST_F (HeaderFixture, SearchResultResetLoadsTheDefaults)
     EXPECT_FALSE (header.isSearchMode());
 }
 
+TEST_F (HeaderFixture, SearchResultLoadsLikeTheMenuUndoablyAndNextGoesOnFromIt)
+{
+    setGain (9.0f);
+    const auto undoSteps = processor.getNumUndoStates();
+    click (header.getSearchPresetButton());
+    auto& field = header.getPresetSearchField();
+    field.setText ("alp", false);
+    header.textEditorTextChanged (field);
+    ASSERT_EQ (header.getNumRows(), 1);
+
+    header.chooseSearchResult (0);
+    EXPECT_FLOAT_EQ (gain(), 3.0f);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 1);
+    EXPECT_EQ (processor.getNumUndoStates(), undoSteps + 1);
+
+    processor.undo();
+    EXPECT_FLOAT_EQ (gain(), 9.0f) << "the settings before the search are not lost";
+
+    processor.redo();
+    click (header.getNextPresetButton());
+    EXPECT_EQ (header.getCurrentPresetButton().getButtonText(), "Beta");
+    EXPECT_FLOAT_EQ (gain(), -6.0f);
+}
+
 TEST_F (HeaderFixture, SearchButtonTogglesBack)
 {
     click (header.getSearchPresetButton());
@@ -407,6 +431,34 @@ TEST (ProcessorHeaderComponentAttach, NamePostedForAGoneHeaderDoesNothing)
 }
 
 //==============================================================================
+TEST (ProcessorHeaderComponentLook, WithoutThemePaintsOnlyItsStrip)
+{
+    constexpr int width = 800;
+    juce::LookAndFeel_V4 plain;
+    ProcessorHeaderComponent header;
+    header.setLookAndFeel (&plain);
+    header.setSize (width, 48);
+
+    const auto image = rimo::gui::testing::render (header);
+    rimo::gui::testing::saveForViewing (image, "ProcessorHeader-plain");
+    header.setLookAndFeel (nullptr);
+
+    const auto lastStripRow = ProcessorHeaderComponent::paintedHeight - 1;
+    const struct
+    {
+        const char* what;
+        int y;
+        juce::Colour expected;
+    } probes[] = {
+        { "the strip's last row", lastStripRow, juce::Colours::white },
+        { "below the strip", 44, juce::Colours::transparentBlack },
+    };
+
+    for (const auto& probe : probes)
+        for (const int x : { 0, width / 2, width - 1 })
+            EXPECT_TRUE (rimo::gui::testing::isNear (image.getPixelAt (x, probe.y), probe.expected, 0)) << probe.what << " at x " << x;
+}
+
 TEST_F (HeaderFixture, RendersWithTheDarkTheme)
 {
     struct Case

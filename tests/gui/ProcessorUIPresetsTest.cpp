@@ -1,10 +1,16 @@
 #include "gui/ProcessorUI.h"
 
+#include "framework/presets/PresetFile.h"
+#include "gui/ProcessorHeaderComponent.h"
+
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,7 +123,7 @@ protected:
         processor.setParameterValue (TestProcessor::gainIndex, gain, nullptr, false);
         const auto file = folder.getChildFile (relativePath);
         file.getParentDirectory().createDirectory();
-        EXPECT_TRUE (processor.savePresetFile (file));
+        EXPECT_TRUE (writePresetXmlFile (*processor.createPresetXml ({}), file));
         processor.setParameterValue (TestProcessor::gainIndex, before, nullptr, false);
         return file;
     }
@@ -224,35 +230,175 @@ TEST_F (ProcessorUIPresetsTest, EveryMenuIdIsHandled)
     }
 }
 
-TEST_F (ProcessorUIPresetsTest, ExportNamesThePresetAfterTheFileWithoutFolderAndExtension)
+namespace
 {
-    struct Case
+    /** What the user says to the question whether an existing file may go. */
+    enum class OverwriteAnswer
     {
-        const char* fileName;
-        const char* expectedName;
+        notAsked,
+        no,
+        yes
     };
 
-    const Case cases[] = {
-        { "My.Preset.xml", "My.Preset" },
-        { "plain.xml", "plain" },
-        { ".xml", ".xml" },
-        { "no extension", "no extension" },
+    /** A file the export's chooser returned, the one preset file the user folder
+        held before (or none), the user's answer, and what should follow: the file
+        then holding the current settings (none) and the name the header shows. */
+    struct ExportCase
+    {
+        const char* test;
+        const char* chosen;
+        const char* existing;
+        OverwriteAnswer answer;
+        const char* written;
+        const char* shownName;
+    };
+
+    void PrintTo (const ExportCase& c, std::ostream* stream)
+    {
+        *stream << c.test;
+    }
+
+    const ExportCase exportCases[] = {
+        { "TypedWithoutExtension", "My Loud", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+        { "TypedWithExtension", "My Loud.xml", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+        { "ExtensionInCapitals", "MY LOUD.XML", nullptr, OverwriteAnswer::notAsked, "MY LOUD.XML", "MY LOUD" },
+        { "DotInTheName", "My.Preset", nullptr, OverwriteAnswer::notAsked, "My.Preset.xml", "My.Preset" },
+        { "ExistingFileChosenTheChooserAsked", "My Loud.xml", "My Loud.xml", OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+        { "ExistingFileKept", "My Loud", "My Loud.xml", OverwriteAnswer::no, nullptr, "Reset" },
+        { "ExistingFileOverwritten", "My Loud", "My Loud.xml", OverwriteAnswer::yes, "My Loud.xml", "My Loud" },
+    };
+
+    juce::AlertWindow* shownAlert()
+    {
+        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    std::vector<std::string> fileNamesIn (const juce::File& folder)
+    {
+        std::vector<std::string> names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+            names.push_back (file.getFileName().toStdString());
+
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+}
+
+/** The export of a chosen file, with a header showing the current preset name and
+    the settings at a gain no preset file written before holds. */
+class ProcessorUIPresetsExportTest : public ProcessorUIPresetsTest, public ::testing::WithParamInterface<ExportCase>
+{
+protected:
+    static constexpr float currentGain = 7.0f;
+    static constexpr float earlierGain = 1.0f;
+
+    ProcessorUIPresetsExportTest()
+    {
+        header.setEditor (&editor);
+        processor.setParameterValue (TestProcessor::gainIndex, currentGain, nullptr, false);
+    }
+
+    /** The gain a fresh processor has after loading file. */
+    float gainIn (const juce::File& file) const
+    {
+        ManagedTestProcessor reader;
+        EXPECT_TRUE (reader.loadPresetFile (file, {})) << file.getFullPathName();
+        return reader.getParameterValue (TestProcessor::gainIndex);
+    }
+
+    /** The lines of the preset menu's user section. */
+    std::vector<std::string> userSection() const
+    {
+        const auto lines = describe (editor.getPresetMenu());
+        const auto first = std::find (lines.begin(), lines.end(), "header User presets");
+        const auto last = std::find (first, lines.end(), "header Import & export");
+        return { first, last };
+    }
+
+    gui::ProcessorHeaderComponent header;
+};
+
+TEST_P (ProcessorUIPresetsExportTest, WritesTheFileTheUserMeantAndListsIt)
+{
+    const auto& c = GetParam();
+
+    if (c.existing != nullptr)
+        writePreset (folders.userFolder(), c.existing, earlierGain);
+
+    editor.exportPresetFile (folders.userFolder().getChildFile (c.chosen));
+
+    const bool asked = c.answer != OverwriteAnswer::notAsked;
+    ASSERT_EQ (shownAlert() != nullptr, asked) << "the question comes only for an existing file the chooser did not ask about";
+
+    if (asked)
+    {
+        editor.handleOverwritePresetFileAnswer (folders.userFolder().getChildFile (c.existing), c.answer == OverwriteAnswer::yes);
+        dismissDialogs();
+    }
+
+    const auto presetFileName = juce::String (c.written != nullptr ? c.written : c.existing);
+    EXPECT_EQ (fileNamesIn (folders.userFolder()), (std::vector<std::string> { presetFileName.toStdString() }));
+
+    const auto presetFile = folders.userFolder().getChildFile (presetFileName);
+    EXPECT_FLOAT_EQ (gainIn (presetFile), c.written != nullptr ? currentGain : earlierGain);
+    EXPECT_EQ (processor.getCurrentPresetName(), c.shownName);
+    EXPECT_EQ (header.getCurrentPresetButton().getButtonText(), c.shownName);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), c.written != nullptr ? 1 : 0) << "next and previous go on from the saved entry";
+
+    editor.buildPresetMenu();
+    EXPECT_EQ (userSection(), (std::vector<std::string> { "header User presets",
+                                                          "item 8449 " + presetFile.getFileNameWithoutExtension().toStdString() }));
+    EXPECT_EQ (numModalComponents(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (ChooserResults, ProcessorUIPresetsExportTest, ::testing::ValuesIn (exportCases),
+                          [] (const ::testing::TestParamInfo<ExportCase>& caseInfo) { return std::string (caseInfo.param.test); });
+
+TEST_F (ProcessorUIPresetsTest, TheOverwriteQuestionsButtonsReachTheAnswer)
+{
+    const struct
+    {
+        const char* button;
+        float gainAfter;
+    } cases[] = {
+        { "Overwrite", 7.0f },
+        { "Cancel", 1.0f },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.fileName);
-        const auto file = folders.userFolder().getChildFile (c.fileName);
-        editor.exportPresetFile (file);
+        SCOPED_TRACE (c.button);
+        const auto file = writePreset (folders.userFolder(), "My Loud.xml", 1.0f);
+        processor.setParameterValue (TestProcessor::gainIndex, 7.0f, nullptr, false);
 
-        EXPECT_TRUE (file.existsAsFile());
-        EXPECT_EQ (processor.getCurrentPresetName(), c.expectedName);
-        EXPECT_EQ (numModalComponents(), 0);
+        editor.askToOverwritePresetFile (file);
+        ASSERT_NE (shownAlert(), nullptr);
+        EXPECT_TRUE (shownAlert()->getDescription().contains (file.getFullPathName())) << "the question names the file";
+        shownAlert()->triggerButtonClick (c.button);
+        EXPECT_TRUE (test::runMessageLoopUntil ([] { return numModalComponents() == 0; }));
+
+        processor.setParameterValue (TestProcessor::gainIndex, 0.0f, nullptr, false);
+        ASSERT_TRUE (processor.loadPresetFile (file, {}));
+        EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), c.gainAfter);
     }
+}
 
-    // The menu was rebuilt with the new user presets.
-    const auto lines = describe (editor.getPresetMenu());
-    EXPECT_NE (std::find (lines.begin(), lines.end(), "item 8450 My.Preset"), lines.end());
+TEST_F (ProcessorUIPresetsTest, AnAnswerAfterTheEditorClosedWritesNothing)
+{
+    const auto file = writePreset (folders.userFolder(), "My Loud.xml", 1.0f);
+    processor.setParameterValue (TestProcessor::gainIndex, 7.0f, nullptr, false);
+
+    auto closing = std::make_unique<RecordingEditor> (&processor);
+    closing->askToOverwritePresetFile (file);
+    ASSERT_NE (shownAlert(), nullptr);
+    closing.reset();
+
+    shownAlert()->triggerButtonClick ("Overwrite");
+    EXPECT_TRUE (test::runMessageLoopUntil ([] { return numModalComponents() == 0; }));
+
+    ASSERT_TRUE (processor.loadPresetFile (file, {}));
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 1.0f);
 }
 
 TEST_F (ProcessorUIPresetsTest, AFailedExportIsShown)
