@@ -15,7 +15,7 @@ namespace
     class FileDescriptor
     {
     public:
-        explicit FileDescriptor (int descriptor) noexcept : descriptor (descriptor) {}
+        explicit FileDescriptor (int opened) noexcept : descriptor (opened) {}
         ~FileDescriptor() { if (descriptor >= 0) ::close (descriptor); }
         FileDescriptor (const FileDescriptor&) = delete;
         FileDescriptor& operator= (const FileDescriptor&) = delete;
