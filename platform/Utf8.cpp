@@ -1,9 +1,9 @@
-#include "framework/values/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <stdexcept>
 #include <vector>
 
-namespace rimo::files
+namespace rimo::platform
 {
 namespace
 {
@@ -135,4 +135,4 @@ bool isValidUtf8 (std::string_view bytes) noexcept
     return true;
 }
 
-} // namespace rimo::files
+} // namespace rimo::platform

@@ -1,11 +1,11 @@
-#include "framework/values/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-using rimo::files::toUtf8;
+using rimo::platform::toUtf8;
 
 TEST (Utf8Test, ConvertsEveryEncodedLength)
 {
@@ -50,8 +50,8 @@ TEST (Utf8Test, UnpairedSurrogatesRaiseTheRangeError)
 
 TEST (Utf8Test, OutsideBytesBecomeTextWithEachInvalidSequenceReplaced)
 {
-    using rimo::files::fromUtf8;
-    using rimo::files::isValidUtf8;
+    using rimo::platform::fromUtf8;
+    using rimo::platform::isValidUtf8;
 
     const juce::String r = juce::String::charToString (0xfffd);
     const struct
@@ -92,7 +92,7 @@ TEST (Utf8Test, ALongTextAfterAnInvalidByteIsKeptWhole)
     // JUCE's own conversion sizes its copy by decoding and then copies the raw
     // bytes, so everything after a stray byte landed past the allocation.
     const auto bytes = "A\x80" + std::string (200000, 'B');
-    const auto text = rimo::files::fromUtf8 (bytes);
+    const auto text = rimo::platform::fromUtf8 (bytes);
 
     ASSERT_EQ (text.length(), 200002);
     EXPECT_EQ (text[1], static_cast<juce::juce_wchar> (0xfffd));
