@@ -1,6 +1,7 @@
 #include "platform/TypefaceFiles.h"
 
 #include "platform/ApplicationDataFolders.h"
+#include "platform/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,8 +25,8 @@ std::string findTypefaceFile (const std::string& fileName)
     if (common.empty())
         return {};
 
-    const juce::File root (juce::String::fromUTF8 (common.c_str()));
-    const auto name = juce::String::fromUTF8 (fileName.c_str());
+    const juce::File root (fromUtf8 (common));
+    const auto name = fromUtf8 (fileName);
     const auto ownFile = root.getChildFile ("Rimo Digital").getChildFile ("Typefaces").getChildFile (name);
 
     if (ownFile.existsAsFile())
@@ -43,7 +44,7 @@ juce::MemoryBlock readTypefaceFile (const std::string& fileName)
     if (path.empty())
         return data;
 
-    const juce::File file (juce::String::fromUTF8 (path.c_str()));
+    const juce::File file (fromUtf8 (path));
 
     if (! file.existsAsFile() || ! file.loadFileAsData (data) || ! isReadableFont (data))
         data.reset();

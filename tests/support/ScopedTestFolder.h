@@ -4,6 +4,7 @@
 // everything in it when the test ends. Header-only test helper.
 
 #include "platform/TemporaryFolder.h"
+#include "platform/Utf8.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,7 +20,7 @@ class ScopedTestFolder
 {
 public:
     ScopedTestFolder()
-        : folder (juce::File (juce::String::fromUTF8 (getTemporaryFolder().c_str()))
+        : folder (juce::File (fromUtf8 (getTemporaryFolder()))
                       .getNonexistentChildFile ("brink-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), {}, false))
     {
         folder.createDirectory();
