@@ -697,6 +697,43 @@ TEST_F (ProcessorWrapperTest, AcceptsEveryFormOfAWellFormedChunk)
     EXPECT_TRUE (processor->getCurrentPresetName().startsWith ("a")) << "a name cut off inside a UTF-8 sequence";
 }
 
+TEST_F (ProcessorWrapperTest, TakesAChunkWhoseNameIsNoUtf8WithTheNameRepaired)
+{
+    const auto r = juce::String::charToString (0xfffd);
+    const std::string longTail (200000, 'B');
+
+    const struct
+    {
+        const char* what;
+        std::string name;
+        juce::String repaired;
+    } cases[] = {
+        { "a lone continuation byte", "A\x80" "B", "A" + r + "B" },
+        { "continuation bytes alone", "\x80\xbf", r + r },
+        { "a two-byte form cut off at the end", "Warm\xc3", "Warm" + r },
+        { "a three-byte form cut off before ASCII", "\xe6\x97x", r + "x" },
+        { "a four-byte form cut off", "\xf0\x9f\x8e", r },
+        { "an overlong slash", "\xc0\xaf", r + r },
+        { "an overlong zero", "\xe0\x80\x80", r + r + r },
+        { "0xFF and 0xFE", "bad\xff\xfename", "bad" + r + r + "name" },
+        { "a long name after a bad byte", "A\x80" + longTail, "A" + r + juce::String (longTail) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        const auto wrapper = wrap (processor);
+        const auto chunk = withName (headerAndState (2.0f, 2.0f, 0.0f), c.name);
+
+        wrapper->setStateInformation (chunk.data(), static_cast<int> (chunk.size()));
+
+        EXPECT_EQ (valuesOf (*processor), (std::vector<float> { 2.0f, 2.0f, 0.0f })) << c.what;
+        EXPECT_EQ (processor->getCurrentPresetName(), c.repaired) << c.what;
+        EXPECT_EQ (chunkOf (*wrapper), withName (headerAndState (2.0f, 2.0f, 0.0f), c.repaired.toStdString()))
+            << c.what << ": the repaired name is what the host gets back";
+    }
+}
+
 TEST_F (ProcessorWrapperTest, ADamagedChunkChangesNothing)
 {
     const auto good = withName (headerAndState (2.0f, 2.0f, 0.0f), "New");
