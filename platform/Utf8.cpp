@@ -7,6 +7,9 @@ namespace rimo::platform
 {
 namespace
 {
+    constexpr char32_t invalidSequence = 0xffffffff;
+    constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+
     bool isHighSurrogate (char32_t unit) noexcept { return unit >= 0xd800 && unit <= 0xdbff; }
     bool isLowSurrogate (char32_t unit) noexcept  { return unit >= 0xdc00 && unit <= 0xdfff; }
 
@@ -37,37 +40,22 @@ namespace
             byte (0x80 | (codePoint & 0x3f));
         }
     }
-}
 
-std::string toUtf8 (std::u16string_view text)
-{
-    text = text.substr (0, text.find (u'\0'));
-
-    std::string out;
-    out.reserve (text.size());
-
-    for (std::size_t i = 0; i < text.size(); ++i)
+    /** The code point of the sequence starting at text[i], or invalidSequence for
+        an unpaired surrogate; i moves past what was taken. */
+    char32_t decodeNextUtf16 (std::u16string_view text, std::size_t& i) noexcept
     {
-        char32_t unit = text[i];
+        const char32_t unit = text[i++];
 
-        if (isHighSurrogate (unit) && i + 1 < text.size() && isLowSurrogate (text[i + 1]))
-            unit = 0x10000 + ((unit - 0xd800) << 10) + (static_cast<char32_t> (text[++i]) - 0xdc00);
-        else if (isHighSurrogate (unit) || isLowSurrogate (unit))
-            throw std::range_error ("toUtf8: unpaired surrogate");
+        if (isHighSurrogate (unit) && i < text.size() && isLowSurrogate (text[i]))
+            return 0x10000 + ((unit - 0xd800) << 10) + (static_cast<char32_t> (text[i++]) - 0xdc00);
 
-        appendUtf8 (out, unit);
+        return isHighSurrogate (unit) || isLowSurrogate (unit) ? invalidSequence : unit;
     }
-
-    return out;
-}
-
-namespace
-{
-    constexpr char32_t invalidSequence = 0xffffffff;
 
     /** The code point of the sequence starting at bytes[i], or invalidSequence for
         the longest invalid start of one; i moves past what was taken. */
-    char32_t decodeNext (std::string_view bytes, std::size_t& i) noexcept
+    char32_t decodeNextUtf8 (std::string_view bytes, std::size_t& i) noexcept
     {
         const auto lead = static_cast<unsigned char> (bytes[i++]);
 
@@ -107,29 +95,94 @@ namespace
 
         return codePoint;
     }
+
+    /** Decodes each sequence of text in turn, an invalid one as U+FFFD. */
+    template <typename Text, typename Decoder>
+    std::vector<juce::juce_wchar> decodeAll (Text text, Decoder decodeNext)
+    {
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (text.size() + 2);
+
+        for (std::size_t i = 0; i < text.size();)
+        {
+            const auto codePoint = decodeNext (text, i);
+            characters.push_back (codePoint == invalidSequence ? replacementCharacter : static_cast<juce::juce_wchar> (codePoint));
+        }
+
+        return characters;
+    }
+
+    juce::String stringOf (std::vector<juce::juce_wchar> characters)
+    {
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    }
+
+    /** UTF-16 bytes of the given byte order, up to the first zero unit. */
+    juce::String fromUtf16 (std::string_view bytes, bool bigEndian)
+    {
+        std::u16string units;
+        units.reserve (bytes.size() / 2);
+
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        {
+            const auto first = static_cast<unsigned char> (bytes[i]);
+            const auto second = static_cast<unsigned char> (bytes[i + 1]);
+            units.push_back (static_cast<char16_t> (bigEndian ? (first << 8) | second : (second << 8) | first));
+        }
+
+        const auto end = units.find (u'\0');
+        auto characters = decodeAll (std::u16string_view (units).substr (0, end), decodeNextUtf16);
+
+        if (end == std::u16string::npos && bytes.size() % 2 != 0)
+            characters.push_back (replacementCharacter);
+
+        return stringOf (std::move (characters));
+    }
+}
+
+std::string toUtf8 (std::u16string_view text)
+{
+    text = text.substr (0, text.find (u'\0'));
+
+    std::string out;
+    out.reserve (text.size());
+
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto codePoint = decodeNextUtf16 (text, i);
+
+        if (codePoint == invalidSequence)
+            throw std::range_error ("toUtf8: unpaired surrogate");
+
+        appendUtf8 (out, codePoint);
+    }
+
+    return out;
 }
 
 juce::String fromUtf8 (std::string_view bytes)
 {
-    bytes = bytes.substr (0, bytes.find ('\0'));
+    return stringOf (decodeAll (bytes.substr (0, bytes.find ('\0')), decodeNextUtf8));
+}
 
-    std::vector<juce::juce_wchar> characters;
-    characters.reserve (bytes.size() + 1);
+juce::String fromTextFileBytes (std::string_view bytes)
+{
+    const auto startsWith = [bytes] (std::string_view mark) { return bytes.substr (0, mark.size()) == mark; };
 
-    for (std::size_t i = 0; i < bytes.size();)
-    {
-        const auto codePoint = decodeNext (bytes, i);
-        characters.push_back (static_cast<juce::juce_wchar> (codePoint == invalidSequence ? 0xfffd : codePoint));
-    }
+    if (startsWith ("\xef\xbb\xbf"))
+        return fromUtf8 (bytes.substr (3));
 
-    characters.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    if (startsWith ("\xff\xfe") || startsWith ("\xfe\xff"))
+        return fromUtf16 (bytes.substr (2), startsWith ("\xfe\xff"));
+
+    return fromUtf8 (bytes);
 }
 
 bool isValidUtf8 (std::string_view bytes) noexcept
 {
     for (std::size_t i = 0; i < bytes.size();)
-        if (decodeNext (bytes, i) == invalidSequence)
+        if (decodeNextUtf8 (bytes, i) == invalidSequence)
             return false;
 
     return true;

@@ -22,6 +22,12 @@ std::string toUtf8 (std::u16string_view text);
     juce::String in this project. Any thread; allocates. */
 juce::String fromUtf8 (std::string_view bytes);
 
+/** The text of a file's bytes (a preset, a translation): UTF-16 in the byte
+    order of its byte-order mark when the bytes start with one, else UTF-8, whose
+    own mark is dropped. Converted as fromUtf8 converts; in UTF-16 an unpaired
+    surrogate or a lone last byte becomes U+FFFD too. Any thread; allocates. */
+juce::String fromTextFileBytes (std::string_view bytes);
+
 /** True when bytes are well-formed UTF-8 (zero bytes included). Any thread; does
     not allocate. */
 bool isValidUtf8 (std::string_view bytes) noexcept;

@@ -7,6 +7,7 @@ namespace rimo::files
 
 // The platform layer owns the conversions, as folder listings and system paths
 // need them below the framework; the layers above reach them here.
+using platform::fromTextFileBytes;
 using platform::fromUtf8;
 using platform::isValidUtf8;
 using platform::toUtf8;

@@ -98,3 +98,37 @@ TEST (Utf8Test, ALongTextAfterAnInvalidByteIsKeptWhole)
     EXPECT_EQ (text[1], static_cast<juce::juce_wchar> (0xfffd));
     EXPECT_EQ (text.getLastCharacter(), 'B');
 }
+
+TEST (Utf8Test, FileBytesAreUtf8OrTheUtf16TheirMarkNames)
+{
+    const juce::String r = juce::String::charToString (0xfffd);
+    const auto text = [] (std::initializer_list<juce::juce_wchar> characters) {
+        juce::String result;
+        for (const auto c : characters)
+            result += juce::String::charToString (c);
+        return result;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::String expected;
+    } cases[] = {
+        { "UTF-8 without a mark", "W\xc3\xa4rme", text ({ 'W', 0xe4, 'r', 'm', 'e' }) },
+        { "the UTF-8 mark is dropped", "\xef\xbb\xbf" "A", "A" },
+        { "a bad byte after the UTF-8 mark", "\xef\xbb\xbf\x80", r },
+        { "UTF-16, little-endian", std::string ("\xff\xfe" "A\0\xe4\0", 6), text ({ 'A', 0xe4 }) },
+        { "UTF-16, big-endian", std::string ("\xfe\xff" "\0A\0\xe4", 6), text ({ 'A', 0xe4 }) },
+        { "a surrogate pair", "\xff\xfe" "\x3c\xd8\xb5\xdf", text ({ 0x1f3b5 }) },
+        { "an unpaired high surrogate", std::string ("\xff\xfe" "\x3c\xd8" "A\0", 6), r + "A" },
+        { "an unpaired low surrogate", "\xfe\xff" "\xdf\xb5", r },
+        { "a lone last byte", std::string ("\xff\xfe" "A\0" "B", 5), "A" + r },
+        { "a zero unit ends the text", std::string ("\xff\xfe" "A\0\0\0" "B\0", 8), "A" },
+        { "a mark alone", "\xff\xfe", "" },
+        { "without a mark, zero bytes end UTF-8", std::string ("A\0B\0", 4), "A" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rimo::platform::fromTextFileBytes (c.bytes), c.expected) << c.name;
+}
