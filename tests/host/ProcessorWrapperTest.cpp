@@ -3,6 +3,7 @@
 #include "host/ParameterWrapper.h"
 #include "tests/support/ScopedHostEnvironment.h"
 #include "tests/host/HostTestProcessors.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -1103,6 +1104,58 @@ TEST_F (ProcessorWrapperTest, FindsTheTranslationFileUnderTheProcessorTheSuiteOr
                folders.common().getChildFile ("Rimo Digital/Brink/Localization/Brink_de.loc"));
     EXPECT_EQ (ProcessorWrapper::getTranslationFile ("Sound: Lab", "de"),
                folders.common().getChildFile ("Rimo Digital/Sound  Lab/Localization/SoundLab_de.loc"));
+}
+
+TEST_F (ProcessorWrapperTest, ReadsTranslationsWithInvalidUtf8Repaired)
+{
+    platform::setSystemLanguageProvider ([] { return std::string ("fr"); });
+    const auto file = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    const auto r = juce::String::charToString (0xfffd);
+
+    const struct
+    {
+        const char* what;
+        std::string translation;
+        juce::String shown;
+    } cases[] = {
+        { "a stray byte", "Gr\x80ss", "Gr" + r + "ss" },
+        { "a long text after a bad byte", "\xc3" + std::string (1000, 'B'), r + juce::String::repeatedString ("B", 1000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        folders.root.writeBytes (file.getRelativePathFrom (folders.root.get()),
+                                 "language: French\ncountries: fr\n\n\"Hello\" = \"" + c.translation + "\"\n");
+        wrap (std::make_shared<TestProcessor>()).reset();
+        EXPECT_EQ (localization::translate ("Hello"), c.shown.toStdString()) << c.what;
+    }
+}
+
+TEST_F (ProcessorWrapperTest, RefusesTranslationFilesThatAreNoRegularFilesAtOnce)
+{
+    platform::setSystemLanguageProvider ([] { return std::string ("fr"); });
+    const auto file = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    const auto relativePath = file.getRelativePathFrom (folders.root.get());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        { "a FIFO", [&] { folders.root.makeFifo (relativePath); } },
+        { "a link to /dev/zero", [&] { folders.root.makeLink (relativePath, "/dev/zero"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.deleteFile();
+        c.make();
+
+        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, [] { wrap (std::make_shared<TestProcessor>()).reset(); },
+                                           [&] { folders.root.releaseFifo (file); }))
+            << c.what << " was waited on";
+        EXPECT_EQ (localization::translate ("Hello"), "Hello") << c.what;
+    }
 }
 
 TEST_F (ProcessorWrapperTest, StoresTheLanguageCodeUntranslated)
