@@ -1,6 +1,7 @@
 #include "platform/TypefaceFiles.h"
 
 #include "platform/ApplicationDataFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/Utf8.h"
 
 #include <ft2build.h>
@@ -39,17 +40,13 @@ std::string findTypefaceFile (const std::string& fileName)
 juce::MemoryBlock readTypefaceFile (const std::string& fileName)
 {
     const auto path = findTypefaceFile (fileName);
-    juce::MemoryBlock data;
 
     if (path.empty())
-        return data;
+        return {};
 
-    const juce::File file (fromUtf8 (path));
-
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || ! isReadableFont (data))
-        data.reset();
-
-    return data;
+    const auto contents = readRegularFile (juce::File (fromUtf8 (path)), maxTypefaceFileBytes);
+    juce::MemoryBlock data (contents.bytes.data(), contents.bytes.size());
+    return isReadableFont (data) ? data : juce::MemoryBlock();
 }
 
 bool isReadableFont (const juce::MemoryBlock& data)
