@@ -856,6 +856,28 @@ TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)
     EXPECT_TRUE (folders.user().getChildFile ("Rimo Digital/Test Processor/Presets/Alpha.xml").existsAsFile());
 }
 
+TEST_F (ProcessorWrapperTest, AFifoInThePresetFolderIsNoProgramAndNothingWaitsOnIt)
+{
+    const juce::String presets = "user/Rimo Digital/Test Processor/Presets/";
+    folders.write (presets + "Alpha.xml", presetWithGain (6.0f));
+    const auto fifo = folders.root.makeFifo (presets + "p.xml");
+
+    const auto startAndLoadEveryProgram = [] {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        const auto wrapper = wrap (processor);
+        wrapper->setMillisecondCounter ([] { return 100000u; });
+
+        ASSERT_EQ (wrapper->getNumPrograms(), 2);
+        EXPECT_EQ (wrapper->getProgramName (1), "Alpha");
+
+        for (int index = wrapper->getNumPrograms() - 1; index >= 0; --index)
+            wrapper->setCurrentProgram (index);
+    };
+
+    EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, startAndLoadEveryProgram, [&] { folders.root.releaseFifo (fifo); }))
+        << "the FIFO was waited on";
+}
+
 TEST_F (ProcessorWrapperTest, ReadsVst2ProgramNamesAsUtf8)
 {
     auto byteCharacters = [] (const std::string& bytes) {
