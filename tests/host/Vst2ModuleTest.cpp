@@ -414,6 +414,14 @@ TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
     }
 }
 
+TEST (Vst2Module, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
+{
+    const auto host = startedModule();
+
+    EXPECT_TRUE (host->setParameterFromText (0, "12\x80" + std::string (200000, 'B')));
+    EXPECT_EQ (host->getParameterText (0), "12.00 dB");
+}
+
 TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
 {
     const auto first = startedModule();
