@@ -1,7 +1,7 @@
 #include "gui/BasePropertyUiElement.h"
 
+#include "framework/values/Utf8.h"
 #include "gui/PropertyEditor.h"
-#include "gui/Utf8String.h"
 
 #include <utility>
 
@@ -12,7 +12,7 @@ BasePropertyUiElement::BasePropertyUiElement (PropertyEditor& owner, PropertyCon
     : editor (owner),
       container (edited),
       representation (std::move (shown)),
-      name (toJuceString (representation->name)),
+      name (files::fromUtf8 (representation->name)),
       propertyId (representation->propertyId)
 {
     if (name.isEmpty())

@@ -1,6 +1,6 @@
 #include "gui/ButtonUiElement.h"
 
-#include "gui/Utf8String.h"
+#include "framework/values/Utf8.h"
 
 #include <utility>
 
@@ -16,7 +16,7 @@ ButtonUiElement::ButtonUiElement (PropertyEditor& owner, PropertyContainer* edit
 
     if (! shown->buttonText.empty())
     {
-        button.setButtonText (toJuceString (shown->buttonText));
+        button.setButtonText (files::fromUtf8 (shown->buttonText));
         styleFlags |= IconButton::textStyle;
     }
 

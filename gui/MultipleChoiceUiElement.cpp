@@ -1,7 +1,7 @@
 #include "gui/MultipleChoiceUiElement.h"
 
+#include "framework/values/Utf8.h"
 #include "gui/PropertyEditor.h"
-#include "gui/Utf8String.h"
 
 #include <stdexcept>
 #include <utility>
@@ -20,7 +20,7 @@ MultipleChoiceUiElement::MultipleChoiceUiElement (PropertyEditor& owner, Propert
     for (const auto& [text, value] : choices->choices)
     {
         if (! text.empty())
-            comboBox.addItem (toJuceString (text), number);
+            comboBox.addItem (files::fromUtf8 (text), number);
 
         ++number;
     }

@@ -4,6 +4,7 @@
 #include "framework/representations/HeaderRepresentation.h"
 #include "framework/representations/MultipleChoiceRepresentation.h"
 #include "framework/values/GlobalProperties.h"
+#include "framework/values/Utf8.h"
 #include "gui/BaseTheme.h"
 #include "gui/PropertyEditor.h"
 
@@ -26,7 +27,7 @@ namespace
 ProcessorUI::ProcessorUI (BaseAudioProcessor* editedProcessor)
     : processor (editedProcessor)
 {
-    setName (juce::String::fromUTF8 (processor->getName().c_str()));
+    setName (files::fromUtf8 (processor->getName()));
     addAndMakeVisible (resizeCorner);
 
     const std::pair<std::int32_t, Variant> defaults[] = {
@@ -108,7 +109,7 @@ std::int32_t ProcessorUI::getControlParameterIndex (juce::Component* control)
 
 void ProcessorUI::setControlHighlight (std::int32_t index, bool highlighted, juce::Colour colour)
 {
-    const auto name = juce::String::fromUTF8 (processor->getParameterInfo (index).name.c_str());
+    const auto name = files::fromUtf8 (processor->getParameterInfo (index).name);
 
     for (auto* child : getChildren())
         if (child->getName() == name)

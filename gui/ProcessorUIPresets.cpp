@@ -3,6 +3,7 @@
 
 #include "framework/presets/PresetFile.h"
 #include "framework/presets/ProcessorSettingsManager.h"
+#include "framework/values/Utf8.h"
 
 namespace rimo::audio
 {
@@ -200,7 +201,10 @@ void ProcessorUI::pasteSettingsFromClipboard()
     if (getSettingsManager() == nullptr)
         return;
 
-    const auto preset = parsePresetXml (juce::SystemClipboard::getTextFromClipboard());
+    // JUCE's X11 clipboard keeps the selection's bytes as they came, valid UTF-8
+    // or not, so they pass the checked conversion before the parser walks them.
+    const auto text = files::fromUtf8 (juce::SystemClipboard::getTextFromClipboard().toStdString());
+    const auto preset = parsePresetXml (text);
 
     if (! acceptsPreset (preset.get()))
     {

@@ -5,6 +5,7 @@
 #include "framework/representations/MultipleChoiceBase.h"
 #include "framework/representations/TimeCodeRepresentation.h"
 #include "framework/values/Localization.h"
+#include "framework/values/Utf8.h"
 #include "gui/BaseTheme.h"
 #include "gui/ButtonUiElement.h"
 #include "gui/ColourIds.h"
@@ -12,7 +13,6 @@
 #include "gui/MultipleChoiceUiElement.h"
 #include "gui/TextEditorUiElement.h"
 #include "gui/TimeCodeUiElement.h"
-#include "gui/Utf8String.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,7 +40,7 @@ namespace
 
     juce::String translated (const char* text)
     {
-        return toJuceString (localization::translate (text));
+        return files::fromUtf8 (localization::translate (text));
     }
 
     void setUpButton (juce::TextButton& button, PropertyEditor& editor, const char* text, const char* tooltip, bool visible)

@@ -2,7 +2,7 @@
 
 #include "framework/values/Localization.h"
 #include "framework/values/NumberText.h"
-#include "gui/Utf8String.h"
+#include "framework/values/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,8 @@ namespace
         return textEditor != nullptr && textEditor->readOnly;
     }
 
-    juce::String onText()  { return toJuceString (localization::translate ("On")); }
-    juce::String offText() { return toJuceString (localization::translate ("Off")); }
+    juce::String onText()  { return files::fromUtf8 (localization::translate ("On")); }
+    juce::String offText() { return files::fromUtf8 (localization::translate ("Off")); }
 
     /** A double narrowed to float; finite values beyond the float range clamp to it. */
     float toFloat (double value)
@@ -77,7 +77,7 @@ juce::String TextEditorUiElement::textOf (const Variant& stored) const
     if (stored.is<juce::String>())
         return stored.get<juce::String>();
     if (stored.is<std::string>())
-        return toJuceString (stored.get<std::string>());
+        return files::fromUtf8 (stored.get<std::string>());
 
     return {};
 }

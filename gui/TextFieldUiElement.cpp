@@ -1,7 +1,7 @@
 #include "gui/TextFieldUiElement.h"
 
+#include "framework/values/Utf8.h"
 #include "gui/PropertyEditor.h"
-#include "gui/Utf8String.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,7 +25,7 @@ TextFieldUiElement::TextFieldUiElement (PropertyEditor& owner, PropertyContainer
         // Ids count every suggestion, so an empty one leaves a gap.
         for (std::size_t i = 0; i < suggestions.size(); ++i)
             if (! suggestions[i].empty())
-                comboBox->addItem (toJuceString (suggestions[i]), static_cast<int> (i) + 1);
+                comboBox->addItem (files::fromUtf8 (suggestions[i]), static_cast<int> (i) + 1);
 
         comboBox->addListener (this);
         comboBox->addKeyListener (&editor);

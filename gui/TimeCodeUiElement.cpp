@@ -1,6 +1,6 @@
 #include "gui/TimeCodeUiElement.h"
 
-#include "gui/Utf8String.h"
+#include "framework/values/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,13 +20,13 @@ TimeCodeUiElement::TimeCodeUiElement (PropertyEditor& owner, PropertyContainer* 
 juce::String TimeCodeUiElement::textOf (const Variant& stored) const
 {
     if (stored.is<std::int64_t>())
-        return toJuceString (formatTimeText (stored.get<std::int64_t>(), sampleRate, timeFormat));
+        return files::fromUtf8 (formatTimeText (stored.get<std::int64_t>(), sampleRate, timeFormat));
 
     if (stored.is<std::uint64_t>())
     {
         constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
         const auto position = static_cast<std::int64_t> (std::min (stored.get<std::uint64_t>(), largest));
-        return toJuceString (formatTimeText (position, sampleRate, timeFormat));
+        return files::fromUtf8 (formatTimeText (position, sampleRate, timeFormat));
     }
 
     return {};

@@ -212,7 +212,9 @@ public:
     /** How long after a change the settings file is written, in milliseconds. */
     static constexpr int settingsSavingDelayMs = 3000;
 
-    /** Translation files larger than this are refused, in bytes. */
+    /** Translation files of more bytes than this are refused, as are those that
+        are no regular files (a FIFO, a device). Their text is UTF-8, or UTF-16
+        after its byte-order mark; invalid sequences become U+FFFD. */
     static constexpr juce::int64 maxTranslationFileBytes = 4 * 1024 * 1024;
 
     /** Stores an element of the listed properties the container holds (child

@@ -2,7 +2,9 @@
 
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Localization.h"
+#include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemLanguage.h"
 
 #include <map>
@@ -27,10 +29,12 @@ namespace
 
     std::unique_ptr<juce::LocalisedStrings> loadTranslations (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() > ProcessorWrapper::maxTranslationFileBytes)
+        const auto contents = platform::readRegularFile (file, static_cast<std::size_t> (ProcessorWrapper::maxTranslationFileBytes));
+
+        if (! contents.wasRead())
             return nullptr;
 
-        return std::make_unique<juce::LocalisedStrings> (file.loadFileAsString(), false);
+        return std::make_unique<juce::LocalisedStrings> (files::fromTextFileBytes (contents.bytes), false);
     }
 }
 

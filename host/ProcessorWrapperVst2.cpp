@@ -20,7 +20,7 @@ juce::String ProcessorWrapper::utf8FromByteCharacters (const juce::String& text)
         bytes.push_back (static_cast<char> (character));
     }
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), static_cast<int> (bytes.size())))
+    if (! files::isValidUtf8 (bytes))
         return text;
 
     return files::fromUtf8 (bytes);

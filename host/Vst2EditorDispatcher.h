@@ -9,7 +9,9 @@ namespace rimo
     VST 2.4 dispatcher, whose editor holder has no hook for it: the module's entry
     point passes every effect JUCE creates through intercept, and from then on the
     host reaches JUCE through dispatch. Every effect of a module shares JUCE's one
-    dispatcher, which intercept remembers. */
+    dispatcher, which intercept remembers. Being in front of JUCE, it also checks
+    the one text a host hands JUCE's dispatcher to read as UTF-8, the value text
+    of effString2Parameter. */
 class Vst2EditorDispatcher
 {
 public:
@@ -20,9 +22,10 @@ public:
 
     /** JUCE's dispatcher for every call; after a successful effEditGetRect the
         rectangle JUCE answered with is resized by
-        HostEditorRules::editorRectForVst2Host. The thread the host calls on (the
-        rectangle on the message thread, where it allocates); throws nothing of its
-        own. */
+        HostEditorRules::editorRectForVst2Host, and effString2Parameter reaches JUCE
+        with its text through files::fromUtf8. The thread the host calls on (the
+        rectangle and the text on the message thread, where they allocate); throws
+        nothing of its own. */
     static VstIntPtr dispatch (AEffect* effect, int opcode, int index, VstIntPtr value, void* pointer, float opt);
 };
 

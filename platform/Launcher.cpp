@@ -1,5 +1,7 @@
 #include "platform/Launcher.h"
 
+#include "platform/Utf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -18,7 +20,7 @@ LaunchRequestHandler& testLauncher()
 bool startXdgOpen (const std::string& address)
 {
     juce::ChildProcess process;
-    return process.start (juce::StringArray { "xdg-open", juce::String::fromUTF8 (address.c_str()) }, 0);
+    return process.start (juce::StringArray { "xdg-open", fromUtf8 (address) }, 0);
 }
 } // namespace
 

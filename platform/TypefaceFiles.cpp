@@ -1,6 +1,8 @@
 #include "platform/TypefaceFiles.h"
 
 #include "platform/ApplicationDataFolders.h"
+#include "platform/RegularFile.h"
+#include "platform/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,8 +26,8 @@ std::string findTypefaceFile (const std::string& fileName)
     if (common.empty())
         return {};
 
-    const juce::File root (juce::String::fromUTF8 (common.c_str()));
-    const auto name = juce::String::fromUTF8 (fileName.c_str());
+    const juce::File root (fromUtf8 (common));
+    const auto name = fromUtf8 (fileName);
     const auto ownFile = root.getChildFile ("Rimo Digital").getChildFile ("Typefaces").getChildFile (name);
 
     if (ownFile.existsAsFile())
@@ -38,17 +40,13 @@ std::string findTypefaceFile (const std::string& fileName)
 juce::MemoryBlock readTypefaceFile (const std::string& fileName)
 {
     const auto path = findTypefaceFile (fileName);
-    juce::MemoryBlock data;
 
     if (path.empty())
-        return data;
+        return {};
 
-    const juce::File file (juce::String::fromUTF8 (path.c_str()));
-
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || ! isReadableFont (data))
-        data.reset();
-
-    return data;
+    const auto contents = readRegularFile (juce::File (fromUtf8 (path)), maxTypefaceFileBytes);
+    juce::MemoryBlock data (contents.bytes.data(), contents.bytes.size());
+    return isReadableFont (data) ? data : juce::MemoryBlock();
 }
 
 bool isReadableFont (const juce::MemoryBlock& data)

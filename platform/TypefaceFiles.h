@@ -2,10 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <string>
 
 namespace rimo::platform
 {
+
+/** Typeface files of more bytes than this are refused. Debian's CJK faces, the
+    largest the themes read, are about 20 MB. */
+constexpr std::size_t maxTypefaceFileBytes = 64 * 1024 * 1024;
 
 /** The file the themes read the typeface fileName from ("NotoSansUniversal-Regular.ttf",
     "NotoSansUniversal-Bold.ttf"): "<common data>/Rimo Digital/Typefaces/<fileName>".
@@ -15,8 +20,9 @@ namespace rimo::platform
     Any thread; reads the file system; allocates. */
 std::string findTypefaceFile (const std::string& fileName);
 
-/** The whole file findTypefaceFile names, when it reads completely and holds a font
-    the system's font engine opens; else an empty block. Any thread; reads the file
+/** The whole file findTypefaceFile names, when it is a regular file (a FIFO or
+    device is never waited on) of at most maxTypefaceFileBytes and holds a font the
+    system's font engine opens; else an empty block. Any thread; reads the file
     system; allocates. */
 juce::MemoryBlock readTypefaceFile (const std::string& fileName);
 

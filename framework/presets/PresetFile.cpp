@@ -1,5 +1,8 @@
 #include "framework/presets/PresetFile.h"
 
+#include "framework/values/Utf8.h"
+#include "platform/RegularFile.h"
+
 #include <cstring>
 
 namespace rimo
@@ -117,18 +120,12 @@ std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> readPresetXmlFile (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
+    const auto contents = platform::readRegularFile (file, static_cast<std::size_t> (maxPresetBytes));
 
-    if (! stream.openedOk() || stream.getTotalLength() > maxPresetBytes)
+    if (! contents.wasRead())
         return nullptr;
 
-    juce::MemoryBlock bytes;
-
-    // Read one byte more than allowed, in case the file grew since it was measured.
-    if (stream.readIntoMemoryBlock (bytes, maxPresetBytes + 1) > static_cast<std::size_t> (maxPresetBytes))
-        return nullptr;
-
-    return parsePresetXml (juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize())));
+    return parsePresetXml (files::fromTextFileBytes (contents.bytes));
 }
 
 bool writePresetXmlFile (const juce::XmlElement& preset, const juce::File& file)

@@ -24,10 +24,12 @@ constexpr int maxPresetNestingDepth = 32;
     from anywhere else. Any thread; allocates. */
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text);
 
-/** Reads a preset file: null when it cannot be opened, is larger than
-    maxPresetBytes or fails parsePresetXml. A byte-order mark (UTF-8 or UTF-16)
-    is honoured. Never changes the process's current directory. Any thread;
-    reads the file system; allocates. */
+/** Reads a preset file: null when it is no regular file (a FIFO or device is
+    never waited on), cannot be read, holds more than maxPresetBytes or fails
+    parsePresetXml. The text is read as files::fromTextFileBytes reads it: UTF-8,
+    each invalid sequence made U+FFFD, or UTF-16 after its byte-order mark. Never
+    changes the process's current directory. Any thread; reads the file system;
+    allocates. */
 std::unique_ptr<juce::XmlElement> readPresetXmlFile (const juce::File& file);
 
 /** Writes preset as a preset file: the XML declaration with encoding "UTF-8",

@@ -1,29 +1,15 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <string>
-#include <string_view>
+#include "platform/Utf8.h"
 
 namespace rimo::files
 {
 
-/** Converts UTF-16 text, up to its first zero character, to UTF-8 (for operating
-    system paths). Throws std::range_error for an unpaired surrogate. Any thread;
-    allocates. */
-std::string toUtf8 (std::u16string_view text);
-
-/** UTF-8 bytes from anywhere (a host chunk, a file, the clipboard, a folder
-    listing) as JUCE text, up to the first zero byte, as a juce::String holds no
-    zero character. Each invalid sequence (a stray continuation byte, a cut-off,
-    overlong or surrogate form, a code beyond U+10FFFF, 0xF8 to 0xFF) becomes one
-    U+FFFD, as the Unicode standard recommends; JUCE's own conversion trusts its
-    input and can write past what it allocates. The one way outside bytes become
-    juce::String in this project. Any thread; allocates. */
-juce::String fromUtf8 (std::string_view bytes);
-
-/** True when bytes are well-formed UTF-8 (zero bytes included). Any thread; does
-    not allocate. */
-bool isValidUtf8 (std::string_view bytes) noexcept;
+// The platform layer owns the conversions, as folder listings and system paths
+// need them below the framework; the layers above reach them here.
+using platform::fromTextFileBytes;
+using platform::fromUtf8;
+using platform::isValidUtf8;
+using platform::toUtf8;
 
 } // namespace rimo::files

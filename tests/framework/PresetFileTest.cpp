@@ -1,6 +1,7 @@
 #include "framework/presets/PresetFile.h"
 
 #include "tests/support/ScopedTestFolder.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,20 @@ namespace
     juce::String nested (int depth)
     {
         return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    }
+
+    /** text as UTF-16 of the given byte order, each character a single unit. */
+    std::string utf16 (const juce::String& text, bool bigEndian)
+    {
+        std::string bytes;
+
+        for (const auto c : text)
+        {
+            const auto high = static_cast<char> (c >> 8), low = static_cast<char> (c & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+
+        return bytes;
     }
 }
 
@@ -68,6 +83,51 @@ TEST (PresetFileTest, ReadsFilesUpToTheCap)
     EXPECT_EQ (readPresetXmlFile (large), nullptr);
     EXPECT_EQ (readPresetXmlFile (folder.get().getChildFile ("missing.xml")), nullptr);
     EXPECT_EQ (readPresetXmlFile (folder.get()), nullptr);
+}
+
+TEST (PresetFileTest, ReadsTheTextOfEachEncodingAndRepairsInvalidUtf8)
+{
+    const rimo::platform::testing::ScopedTestFolder folder;
+    const auto warm = juce::String::fromUTF8 ("W\xc3\xa4rme");
+    const auto preset = "<Preset name=\"" + warm + "\"/>";
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        juce::String name;
+    } cases[] = {
+        { "UTF-8", preset.toStdString(), warm },
+        { "UTF-8 after its mark", "\xef\xbb\xbf" + preset.toStdString(), warm },
+        { "UTF-16, little-endian", "\xff\xfe" + utf16 (preset, false), warm },
+        { "UTF-16, big-endian", "\xfe\xff" + utf16 (preset, true), warm },
+        { "a byte that is no UTF-8", "<Preset name=\"W\x80rme\"/>", "W" + juce::String::charToString (0xfffd) + "rme" },
+        { "a long text after a bad byte", "<Preset name=\"W\x80" + std::string (1000, 'B') + "\"/>",
+          "W" + juce::String::charToString (0xfffd) + juce::String::repeatedString ("B", 1000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto read = readPresetXmlFile (folder.writeBytes ("preset.xml", c.bytes));
+        ASSERT_NE (read, nullptr) << c.what;
+        EXPECT_EQ (read->getStringAttribute ("name"), c.name) << c.what;
+    }
+}
+
+TEST (PresetFileTest, RefusesFifosAndDevicesAtOnce)
+{
+    const rimo::platform::testing::ScopedTestFolder folder;
+    const auto fifo = folder.makeFifo ("fifo.xml");
+    const auto zeros = folder.makeLink ("zeros.xml", "/dev/zero");
+
+    for (const auto& file : { fifo, zeros })
+    {
+        std::unique_ptr<juce::XmlElement> preset;
+        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, [&] { preset = readPresetXmlFile (file); },
+                                           [&] { folder.releaseFifo (fifo); }))
+            << file.getFileName() << " was waited on";
+        EXPECT_EQ (preset, nullptr) << file.getFileName();
+    }
 }
 
 TEST (PresetFileTest, WritesTheFileFormatExactly)

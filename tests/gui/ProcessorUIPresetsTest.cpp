@@ -430,6 +430,25 @@ TEST_F (ProcessorUIPresetsTest, CopyInOneEditorPasteInAnother)
     EXPECT_TRUE (second.items.empty());
 }
 
+TEST_F (ProcessorUIPresetsTest, PastedBytesThatAreNoUtf8AreRepairedBeforeTheyApply)
+{
+    setValues (processor, -6.5f, 3.0f, 0.0f);
+    auto bytes = processor.createPresetXml ("NAME")->toString().toStdString();
+    const std::string invalidName = "W\x80rme" + std::string (1000, 'B');
+    bytes.replace (bytes.find ("NAME"), 4, invalidName);
+
+    // The bytes as JUCE's X11 clipboard keeps another application's selection.
+    juce::SystemClipboard::copyTextToClipboard (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+
+    ManagedTestProcessor second;
+    RecordingEditor secondEditor (&second);
+    secondEditor.pasteSettingsFromClipboard();
+
+    EXPECT_FLOAT_EQ (second.getParameterValue (TestProcessor::gainIndex), -6.5f);
+    EXPECT_EQ (second.getCurrentPresetName(), "W" + juce::String::charToString (0xfffd) + "rme" + juce::String::repeatedString ("B", 1000));
+    EXPECT_EQ (numModalComponents(), 0);
+}
+
 TEST_F (ProcessorUIPresetsTest, PastingAnythingButAPresetOfThisProcessorChangesNothingAndIsShown)
 {
     auto foreign = processor.createPresetXml ("Foreign");

@@ -71,6 +71,7 @@ TEST (TextEditorUiElement, ShowsTheTextFormOfTheStoredType)
         { "uint64", Variant (std::numeric_limits<std::uint64_t>::max()), "18446744073709551615" },
         { "juce::String", Variant (juce::String::fromUTF8 (utf8Text.c_str())), juce::String::fromUTF8 (utf8Text.c_str()) },
         { "UTF-8 text", Variant (utf8Text), juce::String::fromUTF8 (utf8Text.c_str()) },
+        { "text that is no UTF-8", Variant (std::string ("A\x80" "B")), "A" + juce::String::charToString (0xfffd) + "B" },
         { "an enumeration", Variant (localization::Language::German), "" },
         { "no property", Variant(), "" },
     };

@@ -3,6 +3,7 @@
 #include "host/ParameterWrapper.h"
 #include "tests/support/ScopedHostEnvironment.h"
 #include "tests/host/HostTestProcessors.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -697,6 +698,43 @@ TEST_F (ProcessorWrapperTest, AcceptsEveryFormOfAWellFormedChunk)
     EXPECT_TRUE (processor->getCurrentPresetName().startsWith ("a")) << "a name cut off inside a UTF-8 sequence";
 }
 
+TEST_F (ProcessorWrapperTest, TakesAChunkWhoseNameIsNoUtf8WithTheNameRepaired)
+{
+    const auto r = juce::String::charToString (0xfffd);
+    const std::string longTail (200000, 'B');
+
+    const struct
+    {
+        const char* what;
+        std::string name;
+        juce::String repaired;
+    } cases[] = {
+        { "a lone continuation byte", "A\x80" "B", "A" + r + "B" },
+        { "continuation bytes alone", "\x80\xbf", r + r },
+        { "a two-byte form cut off at the end", "Warm\xc3", "Warm" + r },
+        { "a three-byte form cut off before ASCII", "\xe6\x97x", r + "x" },
+        { "a four-byte form cut off", "\xf0\x9f\x8e", r },
+        { "an overlong slash", "\xc0\xaf", r + r },
+        { "an overlong zero", "\xe0\x80\x80", r + r + r },
+        { "0xFF and 0xFE", "bad\xff\xfename", "bad" + r + r + "name" },
+        { "a long name after a bad byte", "A\x80" + longTail, "A" + r + juce::String (longTail) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        const auto wrapper = wrap (processor);
+        const auto chunk = withName (headerAndState (2.0f, 2.0f, 0.0f), c.name);
+
+        wrapper->setStateInformation (chunk.data(), static_cast<int> (chunk.size()));
+
+        EXPECT_EQ (valuesOf (*processor), (std::vector<float> { 2.0f, 2.0f, 0.0f })) << c.what;
+        EXPECT_EQ (processor->getCurrentPresetName(), c.repaired) << c.what;
+        EXPECT_EQ (chunkOf (*wrapper), withName (headerAndState (2.0f, 2.0f, 0.0f), c.repaired.toStdString()))
+            << c.what << ": the repaired name is what the host gets back";
+    }
+}
+
 TEST_F (ProcessorWrapperTest, ADamagedChunkChangesNothing)
 {
     const auto good = withName (headerAndState (2.0f, 2.0f, 0.0f), "New");
@@ -818,6 +856,28 @@ TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)
     EXPECT_TRUE (folders.user().getChildFile ("Rimo Digital/Test Processor/Presets/Alpha.xml").existsAsFile());
 }
 
+TEST_F (ProcessorWrapperTest, AFifoInThePresetFolderIsNoProgramAndNothingWaitsOnIt)
+{
+    const juce::String presets = "user/Rimo Digital/Test Processor/Presets/";
+    folders.write (presets + "Alpha.xml", presetWithGain (6.0f));
+    const auto fifo = folders.root.makeFifo (presets + "p.xml");
+
+    const auto startAndLoadEveryProgram = [] {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        const auto wrapper = wrap (processor);
+        wrapper->setMillisecondCounter ([] { return 100000u; });
+
+        ASSERT_EQ (wrapper->getNumPrograms(), 2);
+        EXPECT_EQ (wrapper->getProgramName (1), "Alpha");
+
+        for (int index = wrapper->getNumPrograms() - 1; index >= 0; --index)
+            wrapper->setCurrentProgram (index);
+    };
+
+    EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, startAndLoadEveryProgram, [&] { folders.root.releaseFifo (fifo); }))
+        << "the FIFO was waited on";
+}
+
 TEST_F (ProcessorWrapperTest, ReadsVst2ProgramNamesAsUtf8)
 {
     auto byteCharacters = [] (const std::string& bytes) {
@@ -836,6 +896,9 @@ TEST_F (ProcessorWrapperTest, ReadsVst2ProgramNamesAsUtf8)
         { "UTF-8 bytes from a VST 2.4 host", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Mastering \xc3\xbc"),
           juce::String::fromUTF8 ("Mastering \xc3\xbc") },
         { "Latin-1 bytes stay as they are", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Caf\xe9"), byteCharacters ("Caf\xe9") },
+        { "an overlong form is no UTF-8", juce::AudioProcessor::wrapperType_VST, byteCharacters ("\xc0\xaf"), byteCharacters ("\xc0\xaf") },
+        { "an encoded surrogate is no UTF-8", juce::AudioProcessor::wrapperType_VST, byteCharacters ("\xed\xa0\x80"),
+          byteCharacters ("\xed\xa0\x80") },
         { "plain text", juce::AudioProcessor::wrapperType_VST, "Loud", "Loud" },
         { "other formats pass text on unchanged", juce::AudioProcessor::wrapperType_VST3, byteCharacters ("\xc3\xbc"),
           byteCharacters ("\xc3\xbc") },
@@ -1117,6 +1180,58 @@ TEST_F (ProcessorWrapperTest, FindsTheTranslationFileUnderTheProcessorTheSuiteOr
                folders.common().getChildFile ("Rimo Digital/Brink/Localization/Brink_de.loc"));
     EXPECT_EQ (ProcessorWrapper::getTranslationFile ("Sound: Lab", "de"),
                folders.common().getChildFile ("Rimo Digital/Sound  Lab/Localization/SoundLab_de.loc"));
+}
+
+TEST_F (ProcessorWrapperTest, ReadsTranslationsWithInvalidUtf8Repaired)
+{
+    platform::setSystemLanguageProvider ([] { return std::string ("fr"); });
+    const auto file = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    const auto r = juce::String::charToString (0xfffd);
+
+    const struct
+    {
+        const char* what;
+        std::string translation;
+        juce::String shown;
+    } cases[] = {
+        { "a stray byte", "Gr\x80ss", "Gr" + r + "ss" },
+        { "a long text after a bad byte", "\xc3" + std::string (1000, 'B'), r + juce::String::repeatedString ("B", 1000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        folders.root.writeBytes (file.getRelativePathFrom (folders.root.get()),
+                                 "language: French\ncountries: fr\n\n\"Hello\" = \"" + c.translation + "\"\n");
+        wrap (std::make_shared<TestProcessor>()).reset();
+        EXPECT_EQ (localization::translate ("Hello"), c.shown.toStdString()) << c.what;
+    }
+}
+
+TEST_F (ProcessorWrapperTest, RefusesTranslationFilesThatAreNoRegularFilesAtOnce)
+{
+    platform::setSystemLanguageProvider ([] { return std::string ("fr"); });
+    const auto file = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    const auto relativePath = file.getRelativePathFrom (folders.root.get());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        { "a FIFO", [&] { folders.root.makeFifo (relativePath); } },
+        { "a link to /dev/zero", [&] { folders.root.makeLink (relativePath, "/dev/zero"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.deleteFile();
+        c.make();
+
+        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, [] { wrap (std::make_shared<TestProcessor>()).reset(); },
+                                           [&] { folders.root.releaseFifo (file); }))
+            << c.what << " was waited on";
+        EXPECT_EQ (localization::translate ("Hello"), "Hello") << c.what;
+    }
 }
 
 TEST_F (ProcessorWrapperTest, StoresTheLanguageCodeUntranslated)

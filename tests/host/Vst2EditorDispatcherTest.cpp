@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace rimo
@@ -21,16 +22,19 @@ namespace
     };
 
     // Stands in for JUCE's dispatcher: answers the rectangle query with an editor
-    // of 680 x 424 and records every call.
+    // of 680 x 424, records every call and the text of a parameter value.
     struct FakeJuce
     {
         static inline std::vector<Call> calls;
+        static inline std::string parameterText;
         static inline ERect rectangle {};
         static inline bool hasEditor = true;
 
         static VstIntPtr dispatch (AEffect*, int opcode, int index, VstIntPtr value, void* pointer, float opt)
         {
             calls.push_back ({ opcode, index, value, pointer, opt });
+            if (opcode == effString2Parameter && pointer != nullptr)
+                parameterText = static_cast<const char*> (pointer);
             if (opcode != effEditGetRect)
                 return 42;
             if (! hasEditor)
@@ -115,6 +119,31 @@ TEST_F (Vst2EditorDispatcherTest, NoEditorNoRectangle)
 
     EXPECT_EQ (askForRectangle(), nullptr);
     EXPECT_EQ (effect.dispatcher (&effect, effEditGetRect, 0, 0, nullptr, 0.0f), 0);
+}
+
+TEST_F (Vst2EditorDispatcherTest, HandsJuceTheParameterTextAsValidUtf8)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string seen;
+    } cases[] = {
+        { "valid UTF-8", "-12 \xc2\xb0", "-12 \xc2\xb0" },
+        { "a stray byte", "12\x80 dB", "12\xef\xbf\xbd dB" },
+        { "a form cut off", "3\xe6\x97", "3\xef\xbf\xbd" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto text = c.text;
+        EXPECT_EQ (effect.dispatcher (&effect, effString2Parameter, 4, 0, text.data(), 0.0f), 42) << c.what;
+        EXPECT_EQ (FakeJuce::parameterText, c.seen) << c.what;
+        EXPECT_EQ (FakeJuce::calls.back().index, 4) << c.what;
+    }
+
+    EXPECT_EQ (effect.dispatcher (&effect, effString2Parameter, 4, 0, nullptr, 0.0f), 42);
+    EXPECT_EQ (FakeJuce::calls.back().pointer, nullptr) << "no text passes on as none";
 }
 
 TEST_F (Vst2EditorDispatcherTest, RoutesAnEffectOnce)

@@ -199,6 +199,12 @@ std::string Vst2Host::getParameterName (int index)  { return dispatchForText (ef
 std::string Vst2Host::getParameterText (int index)  { return dispatchForText (effGetParamDisplay, index); }
 std::string Vst2Host::getParameterLabel (int index) { return dispatchForText (effGetParamLabel, index); }
 
+bool Vst2Host::setParameterFromText (int index, const std::string& text)
+{
+    auto terminated = terminatedCopy (text);
+    return dispatch (effString2Parameter, index, 0, terminated.data()) != 0;
+}
+
 bool Vst2Host::canBeAutomated (int index)
 {
     return dispatch (effCanBeAutomated, index) != 0;

@@ -91,6 +91,9 @@ public:
     std::string getParameterName (int index);
     std::string getParameterText (int index);
     std::string getParameterLabel (int index);
+    /** effString2Parameter: sets the parameter from a value's text, passed on as
+        bytes; true when the effect took it. */
+    bool setParameterFromText (int index, const std::string& text);
     /** effCanBeAutomated: whether the host may record automation of the parameter. */
     bool canBeAutomated (int index);
 

@@ -447,6 +447,14 @@ TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
     }
 }
 
+TEST (Vst2Module, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
+{
+    const auto host = startedModule();
+
+    EXPECT_TRUE (host->setParameterFromText (0, "12\x80" + std::string (200000, 'B')));
+    EXPECT_EQ (host->getParameterText (0), "12.00 dB");
+}
+
 TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
 {
     const auto first = startedModule();
@@ -472,6 +480,34 @@ TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
     }
     EXPECT_EQ (second->getChunk(), stored) << "the preset name came back with the parameters";
     EXPECT_FALSE (toldTheHostAboutParameters (*second)) << "restoring state tells the host nothing";
+}
+
+TEST (Vst2Module, TakesAChunkWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
+{
+    const auto donor = startedModule();
+    const auto receiver = startedModule();
+    for (int i = 0; i < numParameterCases; ++i)
+        donor->setParameter (i, parameterCases[i].otherValue);
+
+    // The donor's chunk ends in its four-byte name length and "Reset".
+    const auto good = donor->getChunk();
+    ASSERT_EQ (presetNameAtTheEndOf (good, 5), "Reset");
+    const std::vector<char> state (good.begin(), good.end() - 9);
+    auto named = [&state] (const std::string& name) {
+        auto chunk = state;
+        const auto length = (std::int32_t) name.size();
+        chunk.insert (chunk.end(), (const char*) &length, (const char*) &length + 4); // little-endian on every host we build for
+        chunk.insert (chunk.end(), name.begin(), name.end());
+        return chunk;
+    };
+
+    const std::string tail (200000, 'B');
+    receiver->setChunk (named ("A\x80" + tail));
+
+    for (int i = 0; i < numParameterCases; ++i)
+        EXPECT_EQ (receiver->getParameterText (i), parameterCases[i].otherText) << parameterCases[i].name;
+    EXPECT_EQ (receiver->getChunk(), named ("A\xef\xbf\xbd" + tail))
+        << "the chunk comes back with the name as valid UTF-8, a U+FFFD in place of the bad byte";
 }
 
 TEST (Vst2Module, DamagedOrForeignChunksChangeNothing)

@@ -198,6 +198,19 @@ namespace
 
     const juce::MemoryBlock writtenState (stateBeforeTheBoundCheck, sizeof (stateBeforeTheBoundCheck));
 
+    // The written state's chunk up to its preset name's length: header, parameters
+    // and the name's tag.
+    constexpr std::size_t nameLengthOffset = 96;
+
+    juce::MemoryBlock chunkNamed (const std::string& name)
+    {
+        juce::MemoryBlock chunk (stateBeforeTheBoundCheck, nameLengthOffset);
+        const auto length = (std::int32_t) name.size();
+        chunk.append (&length, 4); // little-endian on every host we build for
+        chunk.append (name.data(), name.size());
+        return chunk;
+    }
+
     // JUCE's section ends in the 8-byte size of its data and the 15-byte marker.
     constexpr std::size_t privateDataMarkerBytes = 15;
     constexpr std::size_t privateDataSizeFromEnd = privateDataMarkerBytes + 8;
@@ -287,6 +300,24 @@ TEST_F (Vst3Module, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
         EXPECT_EQ (plugin->getBypassParameter()->getValue(), bypassed ? 1.0f : 0.0f);
     }
+}
+
+TEST_F (Vst3Module, TakesAStateWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
+{
+    const auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const std::string tail (200000, 'B');
+
+    const auto hostState = hostStateWithComponentState (chunkNamed ("A\x80" + tail));
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    pumpMessages();
+
+    EXPECT_EQ (plugin->getParameters()[0]->getText (plugin->getParameters()[0]->getValue(), 100), "8.00 dB");
+    const auto expected = chunkNamed ("A\xef\xbf\xbd" + tail);
+    const auto stored = componentStateOf (*plugin);
+    ASSERT_GE (stored.getSize(), expected.getSize());
+    EXPECT_TRUE (std::memcmp (stored.getData(), expected.getData(), expected.getSize()) == 0)
+        << "the state comes back with the name as valid UTF-8, a U+FFFD in place of the bad byte";
 }
 
 //==============================================================================

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace rimo::platform;
 
@@ -19,6 +22,13 @@ namespace
             result.push_back (file.getFileName().toStdString());
 
         return result;
+    }
+
+    /** Creates a file in folder by a name of any bytes, which juce::File cannot spell
+        when they are no UTF-8. */
+    void createFileNamed (const rimo::platform::testing::ScopedTestFolder& folder, const std::string& name)
+    {
+        std::ofstream (folder.path() + "/" + name) << "<Preset/>";
     }
 }
 
@@ -46,6 +56,43 @@ TEST (FolderListingTest, FoldersAreSortedIgnoringCaseAndOnlyOneLevelDeep)
 
     const std::vector<std::string> expected { ".hidden", "alpha", "Mid.Dot", "Zeta" };
     EXPECT_EQ (names (findChildFoldersSorted (folder.get())), expected);
+}
+
+TEST (FolderListingTest, ListsRegularFilesAndLinksToThemOnly)
+{
+    const rimo::platform::testing::ScopedTestFolder folder;
+    const auto preset = folder.write ("a.xml");
+    folder.makeLink ("link.xml", preset.getFullPathName());
+    folder.makeFifo ("p.xml");
+    folder.makeLink ("zeros.xml", "/dev/zero");
+    folder.makeLink ("dangling.xml", folder.get().getChildFile ("gone.xml").getFullPathName());
+    folder.get().getChildFile ("folder").createDirectory();
+    folder.makeLink ("folder.xml", folder.get().getChildFile ("folder").getFullPathName());
+
+    EXPECT_EQ (names (findChildFilesIgnoringCase (folder.get(), "*.xml")), (std::vector<std::string> { "a.xml", "link.xml" }));
+    EXPECT_EQ (names (findChildFoldersSorted (folder.get())), (std::vector<std::string> { "folder", "folder.xml" }));
+}
+
+TEST (FolderListingTest, LeavesOutNamesThatAreNoUtf8AndListsTheOthersAsTheFilesOnDisk)
+{
+    const rimo::platform::testing::ScopedTestFolder folder;
+
+    for (const char* name : { "bad\xff\xfename.xml", "cut\xc3.xml", "W\xc3\xa4rme.xml", "~home.xml", "good.xml" })
+        createFileNamed (folder, name);
+
+    for (const char* name : { "folder\x80", "Ordner \xc3\xa4" })
+        ::mkdir ((folder.path() + "/" + name).c_str(), 0700);
+
+    const auto files = findChildFilesIgnoringCase (folder.get(), "*.xml");
+    EXPECT_EQ (names (files), (std::vector<std::string> { "good.xml", "W\xc3\xa4rme.xml", "~home.xml" }));
+
+    for (const auto& file : files)
+    {
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+        EXPECT_EQ (file.getParentDirectory(), folder.get()) << file.getFileName();
+    }
+
+    EXPECT_EQ (names (findChildFoldersSorted (folder.get())), (std::vector<std::string> { "Ordner \xc3\xa4" }));
 }
 
 TEST (FolderListingTest, MissingFolderGivesNothing)

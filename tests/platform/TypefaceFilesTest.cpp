@@ -1,8 +1,13 @@
 #include "platform/TypefaceFiles.h"
 #include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace rimo::platform;
 using rimo::platform::testing::ScopedTestFolder;
@@ -12,6 +17,7 @@ namespace
 {
     const juce::String ownFolder = "Rimo Digital/Typefaces/";
     const juce::String debianFolder = "fonts/opentype/noto/";
+    const char* const dejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 }
 
 TEST (TypefaceFilesTest, ChoosesTheOwnFileThenDebiansFaceOfTheSameWeight)
@@ -54,7 +60,7 @@ TEST (TypefaceFilesTest, UnknownCommonFolderGivesNoPath)
 
 TEST (TypefaceFilesTest, ReadsOnlyFilesThatHoldAFont)
 {
-    const juce::File font ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const juce::File font (dejaVuSansMono);
     juce::MemoryBlock fontData;
     ASSERT_TRUE (font.loadFileAsData (fontData));
 
@@ -87,4 +93,38 @@ TEST (TypefaceFilesTest, MissingFileReadsAsNothing)
     const ScopedTestFolder root;
     const ScopedApplicationDataRoots roots ({ root.path(), root.path() });
     EXPECT_TRUE (readTypefaceFile ("NotoSansUniversal-Bold.ttf").isEmpty());
+}
+
+TEST (TypefaceFilesTest, FifosDevicesAndOversizedFilesReadAsNothingAtOnce)
+{
+    const juce::String path = ownFolder + "NotoSansUniversal-Regular.ttf";
+
+    const struct
+    {
+        const char* what;
+        std::function<void (const ScopedTestFolder&)> make;
+    } cases[] = {
+        { "a FIFO", [&] (const ScopedTestFolder& root) { root.makeFifo (path); } },
+        { "a link to /dev/zero", [&] (const ScopedTestFolder& root) { root.makeLink (path, "/dev/zero"); } },
+        { "a font padded past the bound", [&] (const ScopedTestFolder& root) {
+              const auto file = root.get().getChildFile (path);
+              file.getParentDirectory().createDirectory();
+              ASSERT_TRUE (juce::File (dejaVuSansMono).copyFileTo (file));
+              ::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (maxTypefaceFileBytes + 1));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ScopedTestFolder root;
+        const ScopedApplicationDataRoots roots ({ root.path(), root.path() });
+        c.make (root);
+
+        juce::MemoryBlock data ("stale", 5);
+        EXPECT_TRUE (rimo::test::finishesWithin (rimo::test::watchdogLimit,
+                                                 [&] { data = readTypefaceFile ("NotoSansUniversal-Regular.ttf"); },
+                                                 [&] { ScopedTestFolder::releaseFifo (root.get().getChildFile (path)); }))
+            << c.what << " was waited on";
+        EXPECT_TRUE (data.isEmpty()) << c.what;
+    }
 }

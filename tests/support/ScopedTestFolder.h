@@ -4,11 +4,13 @@
 // everything in it when the test ends. Header-only test helper.
 
 #include "platform/TemporaryFolder.h"
+#include "platform/Utf8.h"
 
 #include <juce_core/juce_core.h>
 
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ class ScopedTestFolder
 {
 public:
     ScopedTestFolder()
-        : folder (juce::File (juce::String::fromUTF8 (getTemporaryFolder().c_str()))
+        : folder (juce::File (fromUtf8 (getTemporaryFolder()))
                       .getNonexistentChildFile ("brink-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), {}, false))
     {
         folder.createDirectory();
@@ -41,6 +43,16 @@ public:
         return file;
     }
 
+    /** Creates the file at relativePath (folders on the way included) holding bytes
+        as they are. */
+    juce::File writeBytes (const juce::String& relativePath, const std::string& bytes) const
+    {
+        auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    }
+
     /** Creates a FIFO at relativePath: a file that blocks whoever opens it to read. */
     juce::File makeFifo (const juce::String& relativePath) const
     {
@@ -48,6 +60,16 @@ public:
         file.getParentDirectory().createDirectory();
         ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
         return file;
+    }
+
+    /** Lets whoever waits in opening the FIFO fifo to read go on, to an empty file:
+        opens it for writing without waiting, and closes it again. */
+    static void releaseFifo (const juce::File& fifo)
+    {
+        const auto descriptor = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor >= 0)
+            ::close (descriptor);
     }
 
     /** Creates a symbolic link at relativePath to target ("/dev/zero", say). */

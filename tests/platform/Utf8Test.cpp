@@ -1,11 +1,11 @@
-#include "framework/values/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-using rimo::files::toUtf8;
+using rimo::platform::toUtf8;
 
 TEST (Utf8Test, ConvertsEveryEncodedLength)
 {
@@ -50,8 +50,8 @@ TEST (Utf8Test, UnpairedSurrogatesRaiseTheRangeError)
 
 TEST (Utf8Test, OutsideBytesBecomeTextWithEachInvalidSequenceReplaced)
 {
-    using rimo::files::fromUtf8;
-    using rimo::files::isValidUtf8;
+    using rimo::platform::fromUtf8;
+    using rimo::platform::isValidUtf8;
 
     const juce::String r = juce::String::charToString (0xfffd);
     const struct
@@ -92,9 +92,43 @@ TEST (Utf8Test, ALongTextAfterAnInvalidByteIsKeptWhole)
     // JUCE's own conversion sizes its copy by decoding and then copies the raw
     // bytes, so everything after a stray byte landed past the allocation.
     const auto bytes = "A\x80" + std::string (200000, 'B');
-    const auto text = rimo::files::fromUtf8 (bytes);
+    const auto text = rimo::platform::fromUtf8 (bytes);
 
     ASSERT_EQ (text.length(), 200002);
     EXPECT_EQ (text[1], static_cast<juce::juce_wchar> (0xfffd));
     EXPECT_EQ (text.getLastCharacter(), 'B');
+}
+
+TEST (Utf8Test, FileBytesAreUtf8OrTheUtf16TheirMarkNames)
+{
+    const juce::String r = juce::String::charToString (0xfffd);
+    const auto text = [] (std::initializer_list<juce::juce_wchar> characters) {
+        juce::String result;
+        for (const auto c : characters)
+            result += juce::String::charToString (c);
+        return result;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::String expected;
+    } cases[] = {
+        { "UTF-8 without a mark", "W\xc3\xa4rme", text ({ 'W', 0xe4, 'r', 'm', 'e' }) },
+        { "the UTF-8 mark is dropped", "\xef\xbb\xbf" "A", "A" },
+        { "a bad byte after the UTF-8 mark", "\xef\xbb\xbf\x80", r },
+        { "UTF-16, little-endian", std::string ("\xff\xfe" "A\0\xe4\0", 6), text ({ 'A', 0xe4 }) },
+        { "UTF-16, big-endian", std::string ("\xfe\xff" "\0A\0\xe4", 6), text ({ 'A', 0xe4 }) },
+        { "a surrogate pair", "\xff\xfe" "\x3c\xd8\xb5\xdf", text ({ 0x1f3b5 }) },
+        { "an unpaired high surrogate", std::string ("\xff\xfe" "\x3c\xd8" "A\0", 6), r + "A" },
+        { "an unpaired low surrogate", "\xfe\xff" "\xdf\xb5", r },
+        { "a lone last byte", std::string ("\xff\xfe" "A\0" "B", 5), "A" + r },
+        { "a zero unit ends the text", std::string ("\xff\xfe" "A\0\0\0" "B\0", 8), "A" },
+        { "a mark alone", "\xff\xfe", "" },
+        { "without a mark, zero bytes end UTF-8", std::string ("A\0B\0", 4), "A" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rimo::platform::fromTextFileBytes (c.bytes), c.expected) << c.name;
 }
