@@ -1,5 +1,6 @@
 #include "host/SettingsFile.h"
 
+#include "framework/streams/UntrustedXml.h"
 #include "framework/values/Utf8.h"
 #include "platform/RegularFile.h"
 
@@ -15,44 +16,6 @@ namespace
     constexpr const char* valueTag = "VALUE";
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
-
-    /** Position just past the first occurrence of end at or after from, or the
-        end of text. */
-    std::size_t skipPast (std::string_view text, std::size_t from, std::string_view end) noexcept
-    {
-        const auto found = text.find (end, from);
-        return found == std::string_view::npos ? text.size() : found + end.size();
-    }
-
-    /** Position just past the '>' that ends the tag starting at from, quoted
-        attribute values skipped; sets selfClosing for a tag ending in "/>". */
-    std::size_t skipTag (std::string_view text, std::size_t from, bool& selfClosing) noexcept
-    {
-        char previous = 0;
-
-        for (auto i = from; i < text.size(); ++i)
-        {
-            const char c = text[i];
-
-            if (c == '"' || c == '\'')
-            {
-                i = skipPast (text, i + 1, std::string_view (&c, 1)) - 1;
-                previous = c;
-                continue;
-            }
-
-            if (c == '>')
-            {
-                selfClosing = previous == '/';
-                return i + 1;
-            }
-
-            previous = c;
-        }
-
-        selfClosing = false;
-        return text.size();
-    }
 
     juce::String valueOf (const juce::XmlElement& element)
     {
@@ -81,49 +44,14 @@ namespace
     }
 }
 
-int measureXmlNestingDepth (std::string_view xml) noexcept
-{
-    int depth = 0, deepest = 0;
-
-    for (auto i = xml.find ('<'); i < xml.size(); i = xml.find ('<', i))
-    {
-        const auto rest = xml.substr (i);
-
-        if (rest.substr (0, 4) == "<!--")
-            i = skipPast (xml, i + 4, "-->");
-        else if (rest.substr (0, 9) == "<![CDATA[")
-            i = skipPast (xml, i + 9, "]]>");
-        else if (rest.substr (0, 2) == "<?")
-            i = skipPast (xml, i + 2, "?>");
-        else if (rest.substr (0, 2) == "<!")
-            i = skipPast (xml, i + 2, ">");
-        else if (rest.substr (0, 2) == "</")
-        {
-            depth = std::max (0, depth - 1);
-            i = skipPast (xml, i + 2, ">");
-        }
-        else
-        {
-            bool selfClosing = false;
-            i = skipTag (xml, i + 1, selfClosing);
-            deepest = std::max (deepest, depth + 1);
-            depth += selfClosing ? 0 : 1;
-        }
-    }
-
-    return deepest;
-}
-
 std::optional<std::map<juce::String, juce::String>> parseSettingsFile (std::string_view bytes)
 {
-    if (bytes.find ('\0') != std::string_view::npos || measureXmlNestingDepth (bytes) > SettingsFile::maxNestingDepth)
+    // JUCE's parser would stop at a zero byte and take what comes before it.
+    if (bytes.find ('\0') != std::string_view::npos)
         return std::nullopt;
 
-    if (bytes.substr (0, 3) == "\xef\xbb\xbf")
-        bytes.remove_prefix (3);
-
-    juce::XmlDocument document (files::fromUtf8 (bytes));
-    const auto root = document.getDocumentElement();
+    const auto root = parseUntrustedXml (files::fromTextFileBytes (bytes),
+                                         { static_cast<std::int64_t> (SettingsFile::maxFileBytes), SettingsFile::maxNestingDepth });
 
     if (root == nullptr || ! root->hasTagName (rootTag))
         return std::nullopt;

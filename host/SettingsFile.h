@@ -62,14 +62,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };
 
-/** The deepest nesting of elements in xml, counted as an XML parser opens and
-    closes them (comments, CDATA, declarations and quoted attribute values do not
-    count); markup cut off at the end counts as far as it goes. Any thread; does
-    not allocate. */
-int measureXmlNestingDepth (std::string_view xml) noexcept;
-
 /** The key/value pairs of a settings file's bytes, or nothing when they are not a
-    settings file within the bounds (too deep, a zero byte, not XML, another root).
+    settings file within the bounds (too long or deep, a zero byte, a document
+    type, not XML, another root).
     A key given twice keeps its last value. Any thread; allocates. */
 std::optional<std::map<juce::String, juce::String>> parseSettingsFile (std::string_view bytes);
 

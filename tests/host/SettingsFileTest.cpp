@@ -50,25 +50,6 @@ namespace
         "</PROPERTIES>";
 }
 
-TEST (SettingsFileTest, CountsNestingAsAnXmlParserOpensElements)
-{
-    const std::pair<std::string, int> cases[] = {
-        { "", 0 },
-        { "<a/>", 1 },
-        { "<a><b/><c></c></a>", 2 },
-        { "<?xml version=\"1.0\"?><!DOCTYPE a><a/>", 1 },
-        { "<a><!-- <b><c> --></a>", 1 },
-        { "<a><![CDATA[<b><c>]]></a>", 1 },
-        { "<a b=\"<c>\" d='/>'><e/></a>", 2 },
-        { "<a><b><c>", 3 },
-        { "</a></a><b/>", 1 },
-        { repeat ("<a>", 100000), 100000 },
-    };
-
-    for (const auto& [xml, depth] : cases)
-        EXPECT_EQ (measureXmlNestingDepth (xml), depth) << xml.substr (0, 40);
-}
-
 TEST (SettingsFileTest, AFileThatCannotBeReadGivesNoValuesAndKeepsItsBytes)
 {
     const struct
