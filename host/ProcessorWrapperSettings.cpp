@@ -50,7 +50,7 @@ std::unique_ptr<SettingsFile> ProcessorWrapper::createPropertiesFile() const
     // The folder comes from our platform layer (XDG on Linux), not JUCE's default.
     const auto userFolder = platform::getUserApplicationDataFolder();
     const auto file = userFolder.empty() ? juce::File()
-                                         : juce::File (juce::String (userFolder))
+                                         : juce::File (files::fromUtf8 (userFolder))
                                                .getChildFile (makerName)
                                                .getChildFile (getSettingsApplicationName() + ".prop");
     return std::make_unique<SettingsFile> (file, settingsSavingDelayMs);
@@ -58,7 +58,7 @@ std::unique_ptr<SettingsFile> ProcessorWrapper::createPropertiesFile() const
 
 juce::String ProcessorWrapper::getSettingsKey (const char* suffix) const
 {
-    return juce::String (processor->getName()).replaceCharacter (' ', '-') + suffix;
+    return files::fromUtf8 (processor->getName()).replaceCharacter (' ', '-') + suffix;
 }
 
 ProcessorWrapper::PersistentProperties ProcessorWrapper::getPersistentProperties() const
@@ -78,7 +78,7 @@ void ProcessorWrapper::storeSettingsElement (const juce::String& elementName, co
 
     for (const auto& [textKey, id] : list)
         if (const auto value = container.getVariant (id); ! value.isEmpty())
-            element.createNewChildElement (juce::String (textKey))->setAttribute ("val", juce::String (value.toString()));
+            element.createNewChildElement (files::fromUtf8 (textKey))->setAttribute ("val", files::fromUtf8 (value.toString()));
 
     settingsFile->setValue (key, &element);
 }
@@ -139,7 +139,7 @@ juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const
     if (commonFolder.empty())
         return {};
 
-    return juce::File (juce::String (commonFolder))
+    return juce::File (files::fromUtf8 (commonFolder))
         .getChildFile (makerName)
         .getChildFile (name.replaceCharacter (':', ' '))
         .getChildFile ("Localization")
@@ -148,24 +148,25 @@ juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const
 
 std::string ProcessorWrapper::translateText (const std::string& text)
 {
-    return juce::translate (juce::String (text)).toStdString();
+    return juce::translate (files::fromUtf8 (text)).toStdString();
 }
 
 juce::String ProcessorWrapper::getStoredLanguageCode() const
 {
     const auto stored = settingsFile->getValue (uiLanguageKey);
-    return isPlausibleLanguageCode (stored) ? stored : juce::String (platform::getSystemLanguageCode());
+    return isPlausibleLanguageCode (stored) ? stored : files::fromUtf8 (platform::getSystemLanguageCode());
 }
 
 void ProcessorWrapper::initialiseLanguage()
 {
     const auto code = getStoredLanguageCode();
-    auto file = getTranslationFile (juce::String (processor->getName()), code);
+    auto file = getTranslationFile (files::fromUtf8 (processor->getName()), code);
 
-    if (! file.existsAsFile() && processor->hasProperty<std::string> (suiteNameProperty))
-        file = getTranslationFile (juce::String (processor->getProperty<std::string> (suiteNameProperty)), code);
+    // Only a regular file hides the next candidate: a FIFO or folder there is no translation.
+    if (! platform::isRegularFile (file) && processor->hasProperty<std::string> (suiteNameProperty))
+        file = getTranslationFile (files::fromUtf8 (processor->getProperty<std::string> (suiteNameProperty)), code);
 
-    if (! file.existsAsFile())
+    if (! platform::isRegularFile (file))
         file = getTranslationFile (editorName, code);
 
     getGlobalProperties().setProperty (globalProperty::uiLanguage, localization::languageFromCode (code.toStdString()));

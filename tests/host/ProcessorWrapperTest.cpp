@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace rimo
@@ -1167,6 +1169,18 @@ TEST_F (ProcessorWrapperTest, FindsTheTranslationFileUnderTheProcessorTheSuiteOr
         EXPECT_EQ (localization::translate ("Hello"), c.hello) << c.what;
         EXPECT_EQ (localization::translate ("Goodbye"), "Goodbye") << c.what;
     }
+
+    // A FIFO under the processor's name is no translation: the suite's file stands in.
+    folders.common().deleteRecursively();
+    const auto fifo = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
+    const auto suite = ProcessorWrapper::getTranslationFile ("Kelvora", "fr");
+    suite.getParentDirectory().createDirectory();
+    suite.replaceWithText (translation ("from Kelvora"));
+    fifo.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    wrap (std::make_shared<TestProcessor>()).reset();
+    EXPECT_EQ (localization::translate ("Hello"), "from Kelvora");
+    fifo.deleteFile();
 
     const auto oversized = ProcessorWrapper::getTranslationFile ("Test Processor", "fr");
     oversized.getParentDirectory().createDirectory();
