@@ -1,8 +1,7 @@
 #include "dsp/BrinkProcessor.h"
 
-#include "tests/support/ScopedApplicationDataRoots.h"
 #include "platform/kit/Kit.h"
-#include "tests/support/ScopedTestFolder.h"
+#include "tests/support/ScopedPresetFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +10,9 @@
 
 namespace rimo::audio
 {
-namespace
-{
-    // Preset folders in a test folder, not in the user's.
-    struct ScopedPresetFolders
-    {
-        platform::testing::ScopedTestFolder root;
-        test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
-    };
-} // namespace
-
 TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
 {
-    const ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders { "Brink" };
     const auto processor = std::make_shared<BrinkProcessor>();
 
     EXPECT_EQ (processor->getName(), "Brink");
@@ -40,7 +29,7 @@ TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
 
 TEST (BrinkProcessor, PresetsRoundTripThroughTheLimiterParameters)
 {
-    const ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders { "Brink" };
     BrinkProcessor processor;
     processor.setParameterValue (Limiter::outputLevelIndex, -3.0f, nullptr, false);
     const auto preset = processor.createPresetXml ("Loud");
@@ -53,7 +42,7 @@ TEST (BrinkProcessor, PresetsRoundTripThroughTheLimiterParameters)
 
 TEST (BrinkProcessor, CreatesTheEditorThroughTheFactoryItWasGiven)
 {
-    const ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders { "Brink" };
     static BrinkProcessor* madeFor = nullptr;
     BrinkProcessor withFactory ([] (BrinkProcessor& processor) -> ProcessorUI* {
         madeFor = &processor;
@@ -69,7 +58,7 @@ TEST (BrinkProcessor, CreatesTheEditorThroughTheFactoryItWasGiven)
 
 TEST (BrinkProcessor, DeletesWholeThroughEitherBase)
 {
-    const ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders { "Brink" };
     std::unique_ptr<BaseAudioProcessor> asProcessor = std::make_unique<BrinkProcessor>();
     asProcessor.reset();
 

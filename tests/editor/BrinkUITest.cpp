@@ -4,8 +4,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/framework/TestProcessors.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/ScopedApplicationDataRoots.h"
-#include "tests/support/ScopedTestFolder.h"
+#include "tests/support/ScopedPresetFolders.h"
 #include "tests/support/SignalFormats.h"
 #include "tests/support/Sine.h"
 
@@ -41,13 +40,6 @@ namespace
         "lookAheadTimeLabel", "timeAxis", "Peak channel linking", "transientsLabel", "oversamplingLabel",
         "Oversampling", "m_levelAxis", "Output level", "Compressor channel linking", "longTermLabel",
         "preCompressorLabel", "peakSuppressionLabel", "header", "Auto-Release", "dynamicRangeButton"
-    };
-
-    /** Preset folders in a test folder, not in the user's. */
-    struct ScopedPresetFolders
-    {
-        platform::testing::ScopedTestFolder root;
-        test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
     };
 
     /** A product processor at 48 kHz stereo, and its editor once opened. */
@@ -105,7 +97,7 @@ namespace
         float parameter (std::int32_t index) const { return processor->getParameterValue (index); }
 
         testing::ScopedDarkTheme theme;
-        ScopedPresetFolders folders;
+        test::ScopedPresetFolders folders { "Brink" };
         std::shared_ptr<BrinkProcessor> processor = std::make_shared<BrinkProcessor> (&BrinkUI::create);
         RecordingListener recorder;
         std::unique_ptr<BrinkUI> editor;

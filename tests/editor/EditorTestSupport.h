@@ -48,11 +48,6 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int>
                              now, mouseDown.toFloat(), now, numberOfClicks, position != mouseDown);
 }
 
-/** What component draws, at scale 1, in an ARGB image of its size. */
-inline juce::Image render (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
-        .convertedToFormat (juce::Image::ARGB);
-}
+using gui::testing::render;
 
 } // namespace rimo::editor::testing

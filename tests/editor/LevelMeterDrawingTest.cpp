@@ -34,11 +34,6 @@ namespace
         return decibelsToGain (levelDb);
     }
 
-    Signal<float> constant (int numSamples, float value)
-    {
-        return Signal<float> (2, numSamples, value);
-    }
-
     class LevelMeterDrawingTest : public ::testing::Test
     {
     protected:
@@ -200,7 +195,7 @@ TEST_F (LevelMeterDrawingTest, BarChangesColourAtTheZoneBordersAndShowsTheHeldPe
 
     // Five silent hops: the peak falls 4.8 dB, to between the zones; the hold stays.
     for (int i = 0; i < 5; ++i)
-        meter.analyse (constant (hop, 0.0f), 0);
+        meter.analyse (test::constant (2, hop, 0.0f), 0);
 
     const auto image = testing::render (meter);
     gui::testing::saveForViewing (image, "LevelMeter-full-held");
@@ -225,7 +220,7 @@ TEST_F (LevelMeterDrawingTest, BarChangesColourAtTheZoneBordersAndShowsTheHeldPe
 TEST_F (LevelMeterDrawingTest, APeakAboveZoneTwoShowsAllThreeColours)
 {
     setUpMeter (16, 200, true);
-    meter.analyse (constant (hop, 0.5f), 0);
+    meter.analyse (test::constant (2, hop, 0.5f), 0);
 
     const auto image = testing::render (meter);
     gui::testing::saveForViewing (image, "LevelMeter-compact-6dB");
@@ -239,7 +234,7 @@ TEST_F (LevelMeterDrawingTest, APeakAboveZoneTwoShowsAllThreeColours)
 TEST_F (LevelMeterDrawingTest, AFullScaleHeldPeakLightsTheClipIndicator)
 {
     setUpMeter (120, 300, false);
-    meter.analyse (constant (hop, 1.0f), 0);
+    meter.analyse (test::constant (2, hop, 1.0f), 0);
 
     const auto image = testing::render (meter);
     const auto clip = meter.getClipBounds()[1];
@@ -250,7 +245,7 @@ TEST_F (LevelMeterDrawingTest, GainChangeFillsFromTheTopDown)
 {
     setUpMeter (16, 200, true);
     meter.setMeterScale (LevelMeter::gainChangeScale, -100.0f, -30.0f);
-    meter.analyse (constant (hop, 0.5f), 0);
+    meter.analyse (test::constant (2, hop, 0.5f), 0);
 
     const auto image = testing::render (meter);
     gui::testing::saveForViewing (image, "LevelMeter-compact-gain");
@@ -283,7 +278,7 @@ TEST_F (LevelMeterDrawingTest, ValueTextsTakeTheHighColourFromTheReferenceUp)
     for (const auto& c : cases)
     {
         meter.setMeterScale (1, -100.0f, -100.0f);   // K-20
-        meter.analyse (constant (hop, c.level), 0);
+        meter.analyse (test::constant (2, hop, c.level), 0);
 
         // Glyph cores are fully covered pixels of the text colour.
         const auto image = testing::render (meter);
@@ -325,14 +320,14 @@ TEST_F (LevelMeterDrawingTest, TextsShowTheHeldPeakInScaleUnitsAndTheOverallPeak
     for (const auto& c : cases)
     {
         meter.setMeterScale (c.scale, -100.0f, -100.0f);
-        meter.analyse (constant (hop, c.level), 0);
+        meter.analyse (test::constant (2, hop, c.level), 0);
         EXPECT_EQ (meter.getValueText (1), juce::String (juce::CharPointer_UTF8 (c.valueText))) << c.name;
     }
 
     EXPECT_EQ (meter.getReadoutText(), "-" + juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e"))) << "90 px: the number only";
 
     setUpMeter (200, 300, false);
-    meter.analyse (constant (hop, 0.5f), 0);
+    meter.analyse (test::constant (2, hop, 0.5f), 0);
     EXPECT_EQ (meter.getReadoutText(), "Peak: -6.02");
     meter.setOversamplingFactor (4);
     EXPECT_EQ (meter.getReadoutText(), "True peak: -6.02");
@@ -360,7 +355,7 @@ TEST_F (LevelMeterDrawingTest, OnlyTheFullMeterDrawsTheSettingsButtonInItsCorner
     for (const auto& c : cases)
     {
         setUpMeter (c.width, c.height, c.compact);
-        meter.analyse (constant (hop, 0.5f), 0);
+        meter.analyse (test::constant (2, hop, 0.5f), 0);
 
         const auto image = testing::render (meter);
         gui::testing::saveForViewing (image, c.name);

@@ -26,11 +26,6 @@ namespace
         return test::sine (2, numSamples, frequency / sampleRate, amplitude, phase);
     }
 
-    Signal<float> constant (int numSamples, float value)
-    {
-        return Signal<float> (2, numSamples, value);
-    }
-
     float decibels (float level)
     {
         return gainToDecibels (level);
@@ -110,13 +105,13 @@ TEST_F (LevelMeterTest, SilenceAfterAPeakFallsByTheDropRatePerHop)
 
     for (int i = 0; i < 10; ++i)
     {
-        feed (constant (hop, 0.0f));
+        feed (test::constant (2, hop, 0.0f));
         expected *= fall;
         EXPECT_NEAR (meter.getPeakLevels()[0], expected, 1e-6f) << "hop " << i;
         EXPECT_NEAR (meter.getRmsLevels()[1], expected, 1e-4f) << "hop " << i;
     }
 
-    feed (constant (hop, 0.9f));
+    feed (test::constant (2, hop, 0.9f));
     EXPECT_FLOAT_EQ (meter.getPeakLevels()[0], 0.9f) << "a higher value replaces the display at once";
 }
 
@@ -133,15 +128,15 @@ TEST_F (LevelMeterTest, TheHeldPeakLastsExactlyTheHoldTime)
     {
         meter.setPeakHoldTime (c.holdSeconds);
         meter.reset();
-        feed (constant (hop, 0.8f));
+        feed (test::constant (2, hop, 0.8f));
 
         for (int i = 1; i < c.hopsHeld; ++i)
         {
-            feed (constant (hop, 0.1f));
+            feed (test::constant (2, hop, 0.1f));
             ASSERT_FLOAT_EQ (meter.getHeldPeaks()[0], 0.8f) << c.holdSeconds << " s, hop " << i;
         }
 
-        feed (constant (hop, 0.1f));
+        feed (test::constant (2, hop, 0.1f));
         EXPECT_FLOAT_EQ (meter.getHeldPeaks()[0], 0.1f) << c.holdSeconds << " s";
     }
 }
@@ -161,8 +156,8 @@ TEST_F (LevelMeterTest, TheHistoryCoversTheHoldTimeAtEveryRate)
             ASSERT_EQ (neutral.getReadPointer (1)[i], 0.0f) << rate;
 
         const int rateHop = meter.getBlockSize();
-        writeAndAnalyse (constant (rateHop + 1, 0.25f));
-        writeAndAnalyse (constant (rateHop, 0.5f));
+        writeAndAnalyse (test::constant (2, rateHop + 1, 0.25f));
+        writeAndAnalyse (test::constant (2, rateHop, 0.5f));
 
         const auto history = meter.getHistoryBlock();
         ASSERT_EQ (history.getNumSamples(), 250) << rate;
@@ -176,7 +171,7 @@ TEST_F (LevelMeterTest, TheHistoryIsEmptyBeforePrepare)
 {
     LevelMeter unprepared;
     EXPECT_FALSE (unprepared.getHistoryBlock().hasData());
-    EXPECT_FALSE (unprepared.analyse (constant (hop, 1.0f), 0));
+    EXPECT_FALSE (unprepared.analyse (test::constant (2, hop, 1.0f), 0));
 }
 
 TEST_F (LevelMeterTest, GainChangeShowsTheDeepestGainAndRecoversAtTheDropRate)
@@ -185,7 +180,7 @@ TEST_F (LevelMeterTest, GainChangeShowsTheDeepestGainAndRecoversAtTheDropRate)
     EXPECT_EQ (meter.getPeakLevels()[0], 1.0f) << "neutral is unity gain";
     EXPECT_EQ (meter.getHistoryBlock().getReadPointer (0)[0], 1.0f);
 
-    feed (constant (hop, 0.5f));
+    feed (test::constant (2, hop, 0.5f));
     EXPECT_FLOAT_EQ (meter.getPeakLevels()[0], 0.5f);
     EXPECT_FLOAT_EQ (meter.getHeldPeaks()[0], 0.5f);
 
@@ -194,7 +189,7 @@ TEST_F (LevelMeterTest, GainChangeShowsTheDeepestGainAndRecoversAtTheDropRate)
 
     for (int i = 0; i < 5; ++i)
     {
-        feed (constant (hop, 1.0f));
+        feed (test::constant (2, hop, 1.0f));
         expected = fall * expected + (1.0f - fall);
         EXPECT_NEAR (meter.getPeakLevels()[0], expected, 1e-6f) << "hop " << i;
         EXPECT_FLOAT_EQ (meter.getHeldPeaks()[0], 0.5f) << "the lowest gain within the hold time";
@@ -206,10 +201,10 @@ TEST_F (LevelMeterTest, GainChangeShowsTheDeepestGainAndRecoversAtTheDropRate)
 TEST_F (LevelMeterTest, SilenceMakesTheMeterIdleOnceTheHeldPeakIsGone)
 {
     meter.setPeakHoldTime (0.04f);
-    meter.write (constant (hop, 0.5f));
-    writeAndAnalyse (constant (hop + 1, 0.0f));
+    meter.write (test::constant (2, hop, 0.5f));
+    writeAndAnalyse (test::constant (2, hop + 1, 0.0f));
     EXPECT_FALSE (meter.isIdle()) << "the peak is held for two hops";
-    writeAndAnalyse (constant (hop, 0.0f));
+    writeAndAnalyse (test::constant (2, hop, 0.0f));
     EXPECT_TRUE (meter.isIdle());
 }
 
@@ -310,7 +305,7 @@ TEST_F (LevelMeterTest, OffersItsSixSettingsUnderTheirKeys)
 
 TEST_F (LevelMeterTest, ClearingTheHoldClearsTheOverallPeak)
 {
-    feed (constant (hop, 0.7f));
+    feed (test::constant (2, hop, 0.7f));
     meter.setHoldPeak (true);
     EXPECT_FLOAT_EQ (meter.getOverallPeak(), 0.7f);
     meter.setHoldPeak (false);

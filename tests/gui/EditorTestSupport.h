@@ -13,8 +13,6 @@
 #include "gui/ProcessorUI.h"
 
 #include "tests/framework/TestProcessors.h"
-#include "tests/support/ScopedApplicationDataRoots.h"
-#include "tests/support/ScopedTestFolder.h"
 
 #include <memory>
 #include <string>
@@ -80,24 +78,6 @@ public:
     int refreshes = 0;
     int layouts = 0;
     std::vector<std::pair<std::int32_t, float>> changes;
-};
-
-/** Application-data roots in a fresh folder, with the test processor's preset
-    folders inside (the factory folder made, as an installer would). */
-class ScopedPresetFolders
-{
-public:
-    ScopedPresetFolders() { factoryFolder().createDirectory(); }
-
-    juce::File factoryFolder() const { return root.get().getChildFile ("common/Rimo Digital/Test Processor/Presets"); }
-    juce::File userFolder() const { return root.get().getChildFile ("user/Rimo Digital/Test Processor/Presets"); }
-
-    /** A folder outside both preset folders. */
-    juce::File otherFolder() const { return root.get().getChildFile ("other"); }
-
-private:
-    platform::testing::ScopedTestFolder root;
-    test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
 };
 
 } // namespace rimo::gui::testing

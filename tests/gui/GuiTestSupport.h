@@ -83,7 +83,9 @@ inline void saveForViewing (const juce::Image& image, const juce::String& name)
 /** component rendered at scale 1 into an ARGB image of its size. Message thread. */
 inline juce::Image render (juce::Component& component)
 {
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    // An opaque component's snapshot is RGB; probes compare ARGB colours.
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
+        .convertedToFormat (juce::Image::ARGB);
 }
 
 /** A press and release of the left mouse button at position (in component's

@@ -5,6 +5,7 @@
 
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedPresetFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ protected:
         writePreset (folders.factoryFolder(), "B.xml", 2.0f);
     }
 
-    const gui::testing::ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders;
     ManagedTestProcessor processor;
     RecordingEditor editor { &processor };
 };

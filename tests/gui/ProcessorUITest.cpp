@@ -8,6 +8,7 @@
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedPresetFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class ProcessorUITest : public ::testing::Test
 {
 protected:
     const ScopedUiState uiState;
-    const gui::testing::ScopedPresetFolders folders;
+    const test::ScopedPresetFolders folders;
     ManagedTestProcessor processor;
     RecordingEditor editor { &processor };
 };

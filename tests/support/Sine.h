@@ -21,4 +21,10 @@ inline audio::Signal<float> sine (int numChannels, int numSamples, double cycles
     return signal;
 }
 
+/** value in every sample of numChannels channels. */
+inline audio::Signal<float> constant (int numChannels, int numSamples, float value)
+{
+    return audio::Signal<float> (numChannels, numSamples, value);
+}
+
 } // namespace rimo::test
