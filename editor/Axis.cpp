@@ -1,7 +1,6 @@
 #include "editor/Axis.h"
 
 #include "framework/representations/IdentityValueMapping.h"
-#include "framework/values/NumericFunctions.h"
 #include "gui/BaseTheme.h"
 #include "gui/ColourIds.h"
 
@@ -13,10 +12,6 @@ namespace rimo::editor
 namespace
 {
     constexpr int dragEdgePixels = 8;
-    constexpr int lowestDecibelTick = -96;
-    // Float magnitudes stay below about 771 dB; the bound keeps an infinite end
-    // from making an endless loop.
-    constexpr int highestDecibelTick = 800;
 
     float fontScaleOf (juce::LookAndFeel& lookAndFeel)
     {
@@ -24,28 +19,6 @@ namespace
             return theme->getFontScale();
 
         return 1.0f;
-    }
-
-    bool isUsableStep (double step) noexcept
-    {
-        return std::isfinite (step) && step > 0.0;
-    }
-
-    /** value with decimals places, or as an integer when decimals is 0. Negative
-        zero reads as zero. */
-    juce::String withDecimals (double value, int decimals)
-    {
-        if (decimals >= 1)
-            return juce::String (value + 0.0, decimals);
-
-        return juce::String (roundHalfAwayFromZero (value));
-    }
-
-    /** The next factor of the 1-2-5 cycle for a step that has been multiplied count
-        times. */
-    double stepFactor (int count) noexcept
-    {
-        return count % 3 == 1 ? 2.5 : 2.0;
     }
 }
 
@@ -133,11 +106,23 @@ void Axis::rebuildTicks()
 
     if (hasArea())
     {
+        const auto rule = tickRule();
+
         switch (labelMode)
         {
-            case LabelMode::stepped:  makeSteppedTicks(); break;
-            case LabelMode::decibels: makeDecibelTicks(); break;
-            case LabelMode::custom:   makeCustomTicks(); break;
+            case LabelMode::stepped:
+                ticks = rule.stepped();
+                break;
+            case LabelMode::decibels:
+                // Decibel ticks take the custom list's place: a later switch to
+                // custom labels shows none until new ones are set.
+                if (rangeMaximum != rangeMinimum)
+                    customTicks.clear();
+                ticks = rule.decibels();
+                break;
+            case LabelMode::custom:
+                ticks = rule.custom (customTicks);
+                break;
         }
     }
 
@@ -149,165 +134,24 @@ void Axis::rebuildTicks()
 
 juce::String Axis::formatTickValue (double value, double step)
 {
-    const auto decimals = isUsableStep (step) ? static_cast<int> (-std::floor (std::log10 (step))) : 0;
-    return withDecimals (value, decimals);
+    return AxisTicks::formatValue (value, step);
 }
 
 double Axis::findTickStep (double value, double wantedFraction) const
 {
-    const auto a = mapping->map (rangeMinimum);
-    const auto b = mapping->map (rangeMaximum);
-    const auto fractionCovered = [&] (double from, double distance)
-    { return (mapping->map (from + distance) - a) / (b - a) - (mapping->map (from) - a) / (b - a); };
-
-    auto step = std::pow (10.0, static_cast<double> (roundHalfAwayFromZero (std::log10 (0.001 / fractionCovered (value, 0.001)))) - 2.0);
-
-    for (int count = 0; isUsableStep (step) && std::abs (fractionCovered (value, step)) < wantedFraction; ++count)
-        step *= stepFactor (count);
-
-    return step;
+    return tickRule().findStep (value, wantedFraction);
 }
 
 //==============================================================================
-float Axis::spacingFraction (float widestLabelWidth) const
-{
-    if (isHorizontal())
-        return widestLabelWidth * 2.5f / static_cast<float> (getWidth());
-
-    return fontHeight * 2.0f / static_cast<float> (getHeight());
-}
-
 float Axis::labelWidth (const juce::String& label) const
 {
     return font.getStringWidthFloat (label);
 }
 
-void Axis::makeSteppedTicks()
+AxisTicks Axis::tickRule() const
 {
-    if (rangeMaximum == rangeMinimum)
-        return;
-
-    const auto a = mapping->map (rangeMinimum);
-    const auto b = mapping->map (rangeMaximum);
-    const auto labelStep = findTickStep (rangeMinimum, 0.1);
-    const auto spacing = spacingFraction (std::max (labelWidth (formatTickValue (rangeMinimum, labelStep)),
-                                                    labelWidth (formatTickValue (rangeMaximum, labelStep))));
-    auto step = findTickStep (rangeMinimum, spacing);
-
-    if (! std::isfinite (a) || ! std::isfinite (b) || ! isUsableStep (step))
-        return;
-
-    auto value = std::trunc (rangeMinimum / step) * step;
-
-    while (value <= rangeMaximum)
-    {
-        const auto position = static_cast<float> ((mapping->map (value) - a) / (b - a));
-
-        if (position >= 0.0f && position <= 1.0f)
-            ticks.emplace_back (formatTickValue (value, step), position);
-
-        // A value that lands just short of a multiple of the new step would
-        // otherwise give two ticks almost on top of each other.
-        const auto limit = value + 0.95 * step;
-        step = findTickStep (value, spacing);
-
-        if (! isUsableStep (step))
-            return;
-
-        auto next = (std::trunc (value / step) + 1.0) * step;
-
-        if (next < limit)
-            next += step;
-
-        if (! (next > value))
-            return;
-
-        value = next;
-    }
-}
-
-void Axis::makeDecibelTicks()
-{
-    if (rangeMaximum == rangeMinimum)
-        return;
-
-    customTicks.clear();
-    const auto spacing = spacingFraction (labelWidth ("-0.0"));
-    const auto minimumDb = 20.0f * std::log10 (std::abs (static_cast<float> (rangeMinimum)));
-    const auto maximumDb = 20.0f * std::log10 (std::abs (static_cast<float> (rangeMaximum)));
-    const auto span = rangeMaximum - rangeMinimum;
-
-    if ((rangeMinimum < 0.0) != (rangeMaximum < 0.0) || rangeMinimum == 0.0 || rangeMaximum == 0.0)
-    {
-        const auto zeroPosition = static_cast<float> (-rangeMinimum / span);
-        ticks.emplace_back (juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")), zeroPosition);
-        appendDecibelSide (-1.0, minimumDb, zeroPosition, spacing);
-        appendDecibelSide (1.0, maximumDb, zeroPosition, spacing);
-        return;
-    }
-
-    const auto sign = rangeMinimum > 0.0 ? 1.0 : -1.0;
-    const auto step = static_cast<float> (std::pow (10.0, static_cast<double> (roundHalfAwayFromZero (
-                                                              std::log10 (std::abs (maximumDb - minimumDb) * spacing) - 1.0))));
-
-    if (! isUsableStep (step))
-        return;
-
-    const auto decimals = std::max (0, static_cast<int> (-std::floor (std::log10 (step))));
-    auto last = -1.0f;
-
-    for (auto levelDb = std::trunc (minimumDb / step) * static_cast<double> (step); sign * levelDb < sign * maximumDb;
-         levelDb += sign * step)
-    {
-        const auto value = sign * std::pow (10.0, levelDb / 20.0);
-        const auto position = static_cast<float> ((value - rangeMinimum) / span);
-
-        if (position >= 0.0f && position <= 1.0f && std::abs (position - last) > spacing)
-        {
-            ticks.emplace_back (withDecimals (levelDb, decimals), position);
-            last = position;
-        }
-    }
-}
-
-void Axis::appendDecibelSide (double sign, double endLevelDb, float zeroPosition, float spacing)
-{
-    const auto span = rangeMaximum - rangeMinimum;
-    const auto highest = std::clamp (roundHalfAwayFromZero (endLevelDb), std::int64_t { lowestDecibelTick },
-                                     std::int64_t { highestDecibelTick });
-    auto last = zeroPosition;
-
-    for (auto levelDb = lowestDecibelTick; levelDb <= highest; ++levelDb)
-    {
-        const auto value = static_cast<float> (sign * std::pow (10.0f, static_cast<float> (levelDb) / 20.0f));
-        const auto position = static_cast<float> ((value - rangeMinimum) / span);
-
-        if (position >= 0.0f && position <= 1.0f && std::abs (position - last) > spacing)
-        {
-            ticks.emplace_back (juce::String (levelDb), position);
-            last = position;
-        }
-    }
-}
-
-void Axis::makeCustomTicks()
-{
-    auto widest = 0.0f;
-
-    for (const auto& tick : customTicks)
-        widest = std::max (widest, labelWidth (tick.label));
-
-    const auto spacing = spacingFraction (widest);
-    auto last = -1.0f;
-
-    for (const auto& tick : customTicks)
-    {
-        if (std::abs (tick.position - last) > spacing)
-        {
-            ticks.push_back (tick);
-            last = tick.position;
-        }
-    }
+    const auto measure = [this] (const juce::String& label) { return labelWidth (label); };
+    return { rangeMinimum, rangeMaximum, *mapping, { getWidth(), getHeight(), isHorizontal(), fontHeight, measure } };
 }
 
 void Axis::changed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/AxisTicks.h"
 #include "framework/representations/BaseValueMapping.h"
 #include "framework/values/SingleThreadListenerList.h"
 
@@ -25,13 +26,7 @@ class Axis : public juce::Component
 public:
     /** One tick: its label and its position, 0 at the range minimum and 1 at the
         maximum. */
-    struct Tick
-    {
-        Tick (juce::String tickLabel, float tickPosition) : label (std::move (tickLabel)), position (tickPosition) {}
-
-        juce::String label;
-        float position = 0.0f;
-    };
+    using Tick = AxisTick;
 
     /** How ticks are made. */
     enum class LabelMode
@@ -153,13 +148,8 @@ private:
 
     bool isHorizontal() const noexcept { return orientation == top || orientation == bottom; }
     bool hasArea() const noexcept { return getWidth() > 0 && getHeight() > 0; }
-    float spacingFraction (float widestLabelWidth) const;
     float labelWidth (const juce::String& label) const;
-
-    void makeSteppedTicks();
-    void makeDecibelTicks();
-    void makeCustomTicks();
-    void appendDecibelSide (double sign, double endLevelDb, float zeroPosition, float spacing);
+    AxisTicks tickRule() const;
     void changed();
 
     float pixelOf (float position) const;

@@ -3,6 +3,7 @@
 #include "framework/representations/MultipleChoiceRepresentation.h"
 #include "framework/representations/TextEditorRepresentation.h"
 #include "framework/values/Localization.h"
+#include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,10 @@ namespace
                                             { 20.0f, 0.0f, 4.0f },
                                             { 14.0f, 0.0f, 4.0f },
                                             { 12.0f, 0.0f, 4.0f } };
+
+    // Scale marks offered to the axis, in scale units.
+    constexpr int tickCandidates[] = { -100, -90, -80, -70, -60, -50, -40, -30, -20, -18, -16, -14, -12, -10,
+                                       -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 };
 
     std::string translatedLabel (const char* text)
     {
@@ -264,6 +269,51 @@ void LevelMeter::setOrientation (int newOrientation)
 {
     orientation = newOrientation;
     updateLayout();
+}
+
+void LevelMeter::resized()
+{
+    updateLayout();
+}
+
+bool LevelMeter::isVertical() const noexcept
+{
+    return orientation == vertical || (orientation == automatic && getHeight() >= getWidth());
+}
+
+void LevelMeter::updateLayout()
+{
+    updateSettingsButton();
+    layout = LevelMeterLayout::compute (getWidth(), getHeight(), getFormat().getNumChannels(), compact, isVertical());
+
+    // A meter without area has no place for the axis: it stays where it was.
+    if (getWidth() < 1 || getHeight() < 1)
+        return;
+
+    axis.setVisible (! compact);
+    axis.setMargin (layout.axisMargin);
+    axis.setBounds (layout.axisBounds);
+    axis.setOrientation (isVertical() ? Axis::left : Axis::bottom);
+}
+
+void LevelMeter::rebuildAxisTicks()
+{
+    std::vector<Axis::Tick> ticks;
+
+    for (const int candidate : tickCandidates)
+    {
+        // Below the floor a level sits at the floor too; its label would name the floor wrongly.
+        if (static_cast<float> (candidate) < floorLevel)
+            continue;
+
+        const float position = levelToPosition (decibelsToGain (static_cast<float> (candidate) - topLevel));
+
+        if (position <= 1.0f)
+            ticks.emplace_back (juce::String (candidate), position);
+    }
+
+    axis.setRange (floorLevel, topLevel);
+    axis.setCustomTicks (ticks);
 }
 
 float LevelMeter::neutralValue() const noexcept

@@ -3,6 +3,7 @@
 #include "dsp/SampleRateConversion.h"
 #include "editor/Axis.h"
 #include "editor/BaseAnalyzer.h"
+#include "editor/LevelMeterLayout.h"
 
 #include <cstdint>
 #include <deque>
@@ -139,10 +140,10 @@ public:
 
     /** The laid-out rectangles, one per channel (empty before prepare or while the
         meter has no size), and the overall readout. Message thread. */
-    const std::vector<juce::Rectangle<int>>& getBarBounds() const noexcept   { return barBounds; }
-    const std::vector<juce::Rectangle<int>>& getClipBounds() const noexcept  { return clipBounds; }
-    const std::vector<juce::Rectangle<int>>& getTextBounds() const noexcept  { return textBounds; }
-    juce::Rectangle<int> getReadoutBounds() const noexcept                   { return readoutBounds; }
+    const std::vector<juce::Rectangle<int>>& getBarBounds() const noexcept   { return layout.barBounds; }
+    const std::vector<juce::Rectangle<int>>& getClipBounds() const noexcept  { return layout.clipBounds; }
+    const std::vector<juce::Rectangle<int>>& getTextBounds() const noexcept  { return layout.textBounds; }
+    juce::Rectangle<int> getReadoutBounds() const noexcept                   { return layout.readoutBounds; }
 
     /** What a channel's value text shows: its held peak in scale units with two
         decimals, "-inf" below -192. Message thread; allocates. */
@@ -184,8 +185,6 @@ private:
     float floorLevel = -100.0f;
     float zone1 = -14.0f;
     float zone2 = -10.0f;
-    int axisWidth = 0;
-    int margin = 1;
     std::mutex meterLock;
     int scaleType = digitalFullScale;
     bool compact = false;
@@ -198,10 +197,7 @@ private:
     float holdTimeSeconds = 3.0f;
     int oversamplingFactor = 4;
     audio::SampleRateConversion converter;
-    std::vector<juce::Rectangle<int>> barBounds;
-    std::vector<juce::Rectangle<int>> clipBounds;
-    std::vector<juce::Rectangle<int>> textBounds;
-    juce::Rectangle<int> readoutBounds;
+    LevelMeterLayout layout;
     Axis axis;
     juce::Colour backgroundColour;
     juce::Colour trackColour;

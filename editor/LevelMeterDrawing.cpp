@@ -93,25 +93,25 @@ void LevelMeter::paint (juce::Graphics& g)
 {
     g.fillAll (backgroundColour);
 
-    if (barBounds.size() != peakDisplay.size())
+    if (layout.barBounds.size() != peakDisplay.size())
         return;
 
-    for (std::size_t c = 0; c < barBounds.size(); ++c)
+    for (std::size_t c = 0; c < layout.barBounds.size(); ++c)
     {
-        if (barBounds[c].getWidth() > 0 && barBounds[c].getHeight() > 0)
+        if (layout.barBounds[c].getWidth() > 0 && layout.barBounds[c].getHeight() > 0)
             paintBar (g, c);
 
-        if (! textBounds[c].isEmpty())
+        if (! layout.textBounds[c].isEmpty())
             paintValueText (g, c);
     }
 
-    if (! readoutBounds.isEmpty())
+    if (! layout.readoutBounds.isEmpty())
         paintReadout (g);
 }
 
 void LevelMeter::paintBar (juce::Graphics& g, std::size_t channel) const
 {
-    const BarGeometry geometry { barBounds[channel], isVertical() };
+    const BarGeometry geometry { layout.barBounds[channel], isVertical() };
     const auto positionOfDb = [this] (float levelDb) { return levelToPosition (decibelsToGain (levelDb - topLevel)); };
     const float zone1Position = positionOfDb (zone1);
     const float zone2Position = positionOfDb (zone2);
@@ -149,7 +149,7 @@ void LevelMeter::paintBar (juce::Graphics& g, std::size_t channel) const
         g.fillRect (geometry.line (held));
 
         g.setColour (heldPeak[channel] >= 1.0f ? highColour : trackColour);
-        g.fillRect (clipBounds[channel]);
+        g.fillRect (layout.clipBounds[channel]);
     }
 
     g.setColour (juce::Colours::white);
@@ -165,7 +165,7 @@ juce::String LevelMeter::getReadoutText() const
 {
     juce::String text;
 
-    if (readoutBounds.getWidth() > readoutLabelMinWidth)
+    if (layout.readoutBounds.getWidth() > readoutLabelMinWidth)
         text << juce::translate (oversamplingFactor < 4 ? "Peak" : "True peak") << ": ";
 
     return text + levelText (gainToDecibels (overallPeak));
@@ -177,14 +177,14 @@ void LevelMeter::paintValueText (juce::Graphics& g, std::size_t channel) const
     const bool atReference = heldPeak[channel] >= decibelsToGain (-topLevel);
 
     g.setColour (atReference ? highColour : juce::Colours::white);
-    g.drawText (getValueText (channel), textBounds[channel],
+    g.drawText (getValueText (channel), layout.textBounds[channel],
                 isVertical() ? juce::Justification::centredBottom : juce::Justification::centredRight, false);
 }
 
 void LevelMeter::paintReadout (juce::Graphics& g) const
 {
     g.setColour (gainToDecibels (overallPeak) >= topLevel ? highColour : juce::Colours::white);
-    g.drawText (getReadoutText(), readoutBounds, juce::Justification::centredTop, true);
+    g.drawText (getReadoutText(), layout.readoutBounds, juce::Justification::centredTop, true);
 }
 
 } // namespace rimo::editor

@@ -1,7 +1,4 @@
-// LevelMeter: where the bars, clip indicators, texts, readout and axis go.
-#include "editor/LevelMeter.h"
-
-#include "framework/values/NumericFunctions.h"
+#include "editor/LevelMeterLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,10 +22,6 @@ namespace
     constexpr Spacing horizontalSpacing { 18, 12, 8, 36, 8, 4 };
     constexpr int readoutHeight = 18;
 
-    // Scale marks offered to the axis, in scale units.
-    constexpr int tickCandidates[] = { -100, -90, -80, -70, -60, -50, -40, -30, -20, -18, -16, -14, -12, -10,
-                                       -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 };
-
     // Bars too thin to show two pixels get one.
     int atLeastOnePixel (int size) noexcept
     {
@@ -36,54 +29,28 @@ namespace
     }
 } // namespace
 
-void LevelMeter::resized()
+LevelMeterLayout LevelMeterLayout::compute (int width, int height, int numChannels, bool compact, bool verticalBars)
 {
-    updateLayout();
-}
-
-bool LevelMeter::isVertical() const noexcept
-{
-    return orientation == vertical || (orientation == automatic && getHeight() >= getWidth());
-}
-
-void LevelMeter::updateLayout()
-{
-    updateSettingsButton();
-    barBounds.clear();
-    clipBounds.clear();
-    textBounds.clear();
-    readoutBounds = {};
-
-    const int width = getWidth();
-    const int height = getHeight();
+    LevelMeterLayout layout;
 
     if (width < 1 || height < 1)
-        return;
+        return layout;
 
-    const bool verticalBars = isVertical();
     const auto& spacing = compact ? compactSpacing : verticalBars ? verticalSpacing : horizontalSpacing;
-    axisWidth = spacing.axisWidth;
-    margin = spacing.margin;
+    const int axisWidth = spacing.axisWidth;
+    const int margin = spacing.margin;
 
     if (! compact)
-        readoutBounds = { std::min (width, axisWidth), height - readoutHeight, std::abs (width - axisWidth), readoutHeight };
+        layout.readoutBounds = { std::min (width, axisWidth), height - readoutHeight, std::abs (width - axisWidth), readoutHeight };
 
-    const int numChannels = getFormat().getNumChannels();
     const int e = spacing.inset;
     const int t = spacing.textSpace;
-    axis.setVisible (! compact);
-    axis.setMargin (margin + 1);
+    layout.axisMargin = margin + 1;
 
     if (verticalBars)
-    {
-        axis.setBounds (margin, e, axisWidth, height - 2 * e - t);
-        axis.setOrientation (Axis::left);
-    }
+        layout.axisBounds = { margin, e, axisWidth, height - 2 * e - t };
     else
-    {
-        axis.setBounds (t, height - margin - axisWidth - e, width - t - e, axisWidth);
-        axis.setOrientation (Axis::bottom);
-    }
+        layout.axisBounds = { t, height - margin - axisWidth - e, width - t - e, axisWidth };
 
     for (int i = 0; i < numChannels; ++i)
     {
@@ -105,30 +72,12 @@ void LevelMeter::updateLayout()
             text = { margin, bar.getY(), t - 4, bar.getHeight() };
         }
 
-        barBounds.push_back (bar);
-        clipBounds.push_back (clip);
-        textBounds.push_back (text);
-    }
-}
-
-void LevelMeter::rebuildAxisTicks()
-{
-    std::vector<Axis::Tick> ticks;
-
-    for (const int candidate : tickCandidates)
-    {
-        // Below the floor a level sits at the floor too; its label would name the floor wrongly.
-        if (static_cast<float> (candidate) < floorLevel)
-            continue;
-
-        const float position = levelToPosition (decibelsToGain (static_cast<float> (candidate) - topLevel));
-
-        if (position <= 1.0f)
-            ticks.emplace_back (juce::String (candidate), position);
+        layout.barBounds.push_back (bar);
+        layout.clipBounds.push_back (clip);
+        layout.textBounds.push_back (text);
     }
 
-    axis.setRange (floorLevel, topLevel);
-    axis.setCustomTicks (ticks);
+    return layout;
 }
 
 } // namespace rimo::editor

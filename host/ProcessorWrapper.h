@@ -2,7 +2,7 @@
 
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/presets/ProcessorSettingsManager.h"
-#include "framework/signals/SignalFifo.h"
+#include "host/OutputAligner.h"
 #include "host/SettingsFile.h"
 #include "host/SharedTheme.h"
 
@@ -26,8 +26,8 @@ class ParameterWrapper;
 
 /** The juce::AudioProcessor that every host format talks to: it wraps a shared
     BaseAudioProcessor and translates between the two interfaces. Buses and the
-    layout rules of particular hosts, block processing with output FIFOs that
-    realign a processor's block delay, latency reports, one host parameter per
+    layout rules of particular hosts, block processing with an OutputAligner that
+    realigns a processor's block delay, latency reports, one host parameter per
     processor parameter, the state chunk, the presets as programs, the per-user
     settings file and the start of the UI language.
 
@@ -112,14 +112,14 @@ public:
     // noted.
 
     /** Sets block size and formats, resets the processor, reports its latency and
-        rebuilds the output FIFOs. A main bus without channels only sets one-channel
-        formats (the FIFOs are built all the same). Allocates. */
+        prepares the output aligner. A main bus without channels only sets
+        one-channel formats (the aligner is prepared all the same). Allocates. */
     void prepareToPlay (double sampleRateHz, int maximumBlockSize) override;
 
     /** Nothing to free; blocks stop until the next prepareToPlay. */
     void releaseResources() override;
 
-    /** Resets the processor and re-primes the FIFOs with its block delay; the host
+    /** Resets the processor and restarts the aligner with its block delay; the host
         is not told the latency here. */
     void reset() override;
 
@@ -282,12 +282,10 @@ private:
     const std::vector<audio::Signal<float>>& processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
     void releaseBusSignals() noexcept;
     void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
-    audio::Signal<float> alignOutput (std::size_t bus, const audio::Signal<float>& output, int numSamples);
     void setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output);
     void reportLatency();
-    void rebuildOutputFifos();
-    void restartOutputFifos();
-    void primeOutputFifos();
+    void prepareBuses();
+    void restartOutputs (std::int32_t blockDelay);
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
@@ -311,12 +309,11 @@ private:
     juce::String version;
     SharedTheme sharedTheme { getName() };
     std::uint32_t lastStateLoadTime = 0;
-    std::int32_t blockDelay = 0;
     std::int32_t reportedLatency = 0;
     /** Between prepareToPlay and releaseResources, when blocks may run. */
     std::atomic<bool> prepared { false };
     std::shared_ptr<audio::BaseAudioProcessor> processor;
-    std::vector<audio::SignalFifo> outputFifos;
+    OutputAligner outputAligner;
     // One signal per bus for the block being processed; the lists keep their
     // capacity, so a block allocates no list.
     std::vector<audio::Signal<float>> busInputs;

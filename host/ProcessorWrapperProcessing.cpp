@@ -30,7 +30,7 @@ void ProcessorWrapper::prepareToPlay (double sampleRateHz, int maximumBlockSize)
     }
 
     // Built in both cases: a block may follow a prepare that saw no channels.
-    rebuildOutputFifos();
+    prepareBuses();
     prepared = true;
 }
 
@@ -42,8 +42,7 @@ void ProcessorWrapper::releaseResources()
 void ProcessorWrapper::reset()
 {
     processor->reset();
-    blockDelay = processor->getLatencyInfo().blockDelay;
-    restartOutputFifos();
+    restartOutputs (processor->getLatencyInfo().blockDelay);
 }
 
 void ProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -92,7 +91,7 @@ void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, co
     buffer.clear();
     releaseBusSignals();
 
-    // The block never reached the FIFOs, and a processor working in blocks may hold
+    // The block never reached the aligner, and a processor working in blocks may hold
     // part of one: both start over, so the output stays exactly as late as the host
     // was told.
     try
@@ -114,13 +113,10 @@ void ProcessorWrapper::followLatencyInfo()
         setLatencySamples (reportedLatency);
     }
 
-    if (info.blockDelay != blockDelay)
+    if (info.blockDelay != outputAligner.getBlockDelay())
     {
-        blockDelay = info.blockDelay;
-        for (auto& fifo : outputFifos)
-            fifo.clear();
         processor->reset();
-        primeOutputFifos();
+        restartOutputs (info.blockDelay);
     }
 }
 
@@ -152,7 +148,7 @@ void ProcessorWrapper::copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, co
     for (int bus = 0; bus < getBusCount (false); ++bus)
     {
         const auto index = static_cast<std::size_t> (bus);
-        const auto result = alignOutput (index, index < outputs.size() ? outputs[index] : audio::Signal<float>(), numSamples);
+        const auto result = outputAligner.align (index, index < outputs.size() ? outputs[index] : audio::Signal<float>(), numSamples);
         auto view = getBusBuffer (buffer, false, bus);
 
         for (int c = 0; c < view.getNumChannels(); ++c)
@@ -163,27 +159,6 @@ void ProcessorWrapper::copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, co
                 view.clear (c, 0, numSamples);
         }
     }
-}
-
-audio::Signal<float> ProcessorWrapper::alignOutput (std::size_t bus, const audio::Signal<float>& output, int numSamples)
-{
-    if (blockDelay > 0)
-    {
-        // A bus without a FIFO stays silent rather than reading past the list.
-        if (bus >= outputFifos.size())
-            return {};
-
-        auto& fifo = outputFifos[bus];
-        fifo.push (output);
-        return fifo.getNumSamples() >= numSamples ? fifo.read (numSamples) : audio::Signal<float>();
-    }
-
-    if (output.getNumSamples() >= numSamples)
-        return output;
-
-    audio::Signal<float> padded (output.getNumChannels(), numSamples, 0.0f);
-    padded.copyFrom (0, output);
-    return padded;
 }
 
 void ProcessorWrapper::setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output)
@@ -198,40 +173,25 @@ void ProcessorWrapper::setSingleChannelFormats (const audio::SignalFormat& input
 void ProcessorWrapper::reportLatency()
 {
     const auto info = processor->getLatencyInfo();
-    blockDelay = info.blockDelay;
+    restartOutputs (info.blockDelay);
     reportedLatency = info.blockDelay + info.latency;
     setLatencySamples (reportedLatency);
 }
 
-void ProcessorWrapper::rebuildOutputFifos()
+void ProcessorWrapper::prepareBuses()
 {
-    const auto numOutputBuses = static_cast<std::size_t> (std::max (0, getBusCount (false)));
-    outputFifos.clear();
-    outputFifos.resize (numOutputBuses);
-    primeOutputFifos();
+    const auto numOutputBuses = std::max (0, getBusCount (false));
+    outputAligner.prepare (numOutputBuses, getChannelCountOfBus (false, 0));
 
     releaseBusSignals();
     busInputs.reserve (static_cast<std::size_t> (std::max (0, getBusCount (true))));
-    busOutputs.reserve (numOutputBuses);
+    busOutputs.reserve (static_cast<std::size_t> (numOutputBuses));
 }
 
-void ProcessorWrapper::restartOutputFifos()
+// The silence takes the main output's channels, as the processor's blocks do.
+void ProcessorWrapper::restartOutputs (std::int32_t blockDelay)
 {
-    for (auto& fifo : outputFifos)
-        fifo.clear();
-
-    primeOutputFifos();
-}
-
-void ProcessorWrapper::primeOutputFifos()
-{
-    if (blockDelay <= 0)
-        return;
-
-    const audio::Signal<float> silence (getChannelCountOfBus (false, 0), blockDelay, 0.0f);
-
-    for (auto& fifo : outputFifos)
-        fifo.push (silence);
+    outputAligner.restart (blockDelay, getChannelCountOfBus (false, 0));
 }
 
 audio::Signal<float> ProcessorWrapper::copyBufferToSignal (const juce::AudioBuffer<float>& buffer)

@@ -1,0 +1,177 @@
+#include "host/ProcessorWrapper.h"
+
+#include "tests/host/ProcessorWrapperTestSupport.h"
+#include "tests/support/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace rimo
+{
+namespace
+{
+    using host_test::headerAndState;
+    using host_test::ManagedProcessor;
+    using host_test::withName;
+    using host_test::wrap;
+
+    juce::String presetWithGain (float gain)
+    {
+        return "<Preset><ParameterSettings><Parameter id=\"0\" value=\"" + juce::String (gain) + "\"/></ParameterSettings><CustomData/></Preset>";
+    }
+}
+
+//==============================================================================
+// Programs
+
+class ProcessorWrapperProgramTest : public ProcessorWrapperTest
+{
+protected:
+    void SetUp() override
+    {
+        folders.write ("user/Rimo Digital/Test Processor/Presets/Alpha.xml", presetWithGain (6.0f));
+        folders.write ("user/Rimo Digital/Test Processor/Presets/Beta.xml", presetWithGain (-3.0f));
+        processor = std::make_shared<ManagedProcessor>();
+        wrapper = wrap (processor);
+        wrapper->setMillisecondCounter ([this] { return now; });
+    }
+
+    std::uint32_t now = 100000;
+    std::shared_ptr<ManagedProcessor> processor;
+    std::unique_ptr<ProcessorWrapper> wrapper;
+};
+
+TEST_F (ProcessorWrapperProgramTest, ListsThePresetsAsPrograms)
+{
+    ASSERT_EQ (wrapper->getNumPrograms(), 3);
+    EXPECT_EQ (wrapper->getProgramName (0), "Reset");
+    EXPECT_EQ (wrapper->getProgramName (1), "Alpha");
+    EXPECT_EQ (wrapper->getProgramName (2), "Beta");
+    EXPECT_EQ (wrapper->getProgramName (3), "");
+    EXPECT_EQ (wrapper->getProgramName (-1), "");
+
+    wrapper->setCurrentProgram (1);
+    EXPECT_EQ (wrapper->getCurrentProgram(), 1);
+    EXPECT_EQ (processor->getParameterValue (0), 6.0f);
+    EXPECT_EQ (processor->getCurrentPresetName(), "Alpha");
+
+    for (const int outside : { -1, 3, 1000 })
+    {
+        wrapper->setCurrentProgram (outside);
+        EXPECT_EQ (wrapper->getCurrentProgram(), 1) << outside;
+        EXPECT_EQ (processor->getParameterValue (0), 6.0f) << outside;
+    }
+}
+
+TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)
+{
+    wrapper->setCurrentProgram (1);
+    wrapper->changeProgramName (1, "Loud");
+    EXPECT_EQ (wrapper->getProgramName (1), "Loud");
+    EXPECT_EQ (processor->getCurrentPresetName(), "Loud");
+
+    wrapper->changeProgramName (2, "Soft");
+    EXPECT_EQ (wrapper->getProgramName (2), "Soft");
+    EXPECT_EQ (processor->getCurrentPresetName(), "Loud");
+
+    wrapper->changeProgramName (7, "Nowhere");
+    EXPECT_TRUE (folders.user().getChildFile ("Rimo Digital/Test Processor/Presets/Alpha.xml").existsAsFile());
+}
+
+TEST_F (ProcessorWrapperTest, AFifoInThePresetFolderIsNoProgramAndNothingWaitsOnIt)
+{
+    const juce::String presets = "user/Rimo Digital/Test Processor/Presets/";
+    folders.write (presets + "Alpha.xml", presetWithGain (6.0f));
+    const auto fifo = folders.root.makeFifo (presets + "p.xml");
+
+    const auto startAndLoadEveryProgram = [] {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        const auto wrapper = wrap (processor);
+        wrapper->setMillisecondCounter ([] { return 100000u; });
+
+        ASSERT_EQ (wrapper->getNumPrograms(), 2);
+        EXPECT_EQ (wrapper->getProgramName (1), "Alpha");
+
+        for (int index = wrapper->getNumPrograms() - 1; index >= 0; --index)
+            wrapper->setCurrentProgram (index);
+    };
+
+    EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, startAndLoadEveryProgram, [&] { folders.root.releaseFifo (fifo); }))
+        << "the FIFO was waited on";
+}
+
+TEST_F (ProcessorWrapperTest, ReadsVst2ProgramNamesAsUtf8)
+{
+    auto byteCharacters = [] (const std::string& bytes) {
+        juce::String text;
+        for (const auto byte : bytes)
+            text += static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte));
+        return text;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::AudioProcessor::WrapperType wrapperType;
+        juce::String given, stored;
+    } cases[] = {
+        { "UTF-8 bytes from a VST 2.4 host", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Mastering \xc3\xbc"),
+          juce::String::fromUTF8 ("Mastering \xc3\xbc") },
+        { "Latin-1 bytes stay as they are", juce::AudioProcessor::wrapperType_VST, byteCharacters ("Caf\xe9"), byteCharacters ("Caf\xe9") },
+        { "an overlong form is no UTF-8", juce::AudioProcessor::wrapperType_VST, byteCharacters ("\xc0\xaf"), byteCharacters ("\xc0\xaf") },
+        { "an encoded surrogate is no UTF-8", juce::AudioProcessor::wrapperType_VST, byteCharacters ("\xed\xa0\x80"),
+          byteCharacters ("\xed\xa0\x80") },
+        { "plain text", juce::AudioProcessor::wrapperType_VST, "Loud", "Loud" },
+        { "other formats pass text on unchanged", juce::AudioProcessor::wrapperType_VST3, byteCharacters ("\xc3\xbc"),
+          byteCharacters ("\xc3\xbc") },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapperType);
+        const auto wrapper = wrap (processor);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        wrapper->changeProgramName (0, c.given);
+        EXPECT_EQ (processor->getCurrentPresetName(), c.stored) << c.what;
+    }
+}
+
+TEST_F (ProcessorWrapperProgramTest, IgnoresProgramChangesForTwoHundredMillisecondsAfterAStateRestore)
+{
+    const auto chunk = withName (headerAndState (1.0f, 1.0f, 1.0f), "Restored");
+
+    const struct
+    {
+        std::uint32_t restoredAt, changedAt;
+        bool loads;
+    } cases[] = {
+        { 100000, 100000, false },
+        { 100000, 100100, false },
+        { 100000, 100199, false },
+        { 100000, 100200, true },
+        { 100000, 100300, true },
+        { 0xffffff00u, 0x00000010u, true }, // 272 ms later, across the wrap
+        { 0xffffff00u, 0xffffff50u, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        now = c.restoredAt;
+        wrapper->setStateInformation (chunk.data(), static_cast<int> (chunk.size()));
+        now = c.changedAt;
+        wrapper->setCurrentProgram (2);
+        EXPECT_EQ (processor->getParameterValue (0), c.loads ? -3.0f : 1.0f) << c.restoredAt << " then " << c.changedAt;
+    }
+
+    now = 500000;
+    wrapper->setStateInformation (nullptr, 0);
+    now = 500050;
+    wrapper->setCurrentProgram (1);
+    EXPECT_EQ (processor->getParameterValue (0), 1.0f) << "a rejected restore holds program changes off too";
+}
+
+} // namespace rimo
