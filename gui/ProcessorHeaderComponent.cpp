@@ -3,7 +3,6 @@
 #include "framework/values/Utf8.h"
 #include "gui/AboutDialog.h"
 #include "gui/BaseTheme.h"
-#include "gui/ColourIds.h"
 #include "gui/HelpFile.h"
 #include "gui/ProcessorUI.h"
 #include "gui/RescaleComponent.h"
@@ -273,7 +272,7 @@ void ProcessorHeaderComponent::enterSearchMode()
 {
     if (auto* parent = getParentComponent())
     {
-        resultsList = std::make_unique<juce::ListBox> ("presetSearchResults", this);
+        resultsList = std::make_unique<juce::ListBox> ("presetSearchResults", &searchModel);
         resultsList->setMouseMoveSelectsRows (true);
         parent->addAndMakeVisible (*resultsList);
     }
@@ -301,40 +300,16 @@ void ProcessorHeaderComponent::leaveSearchMode()
 void ProcessorHeaderComponent::textEditorTextChanged (juce::TextEditor& field)
 {
     if (settingsManager != nullptr)
-        settingsManager->findPresets (field.getText(), searchResults);
+        searchModel.search (*settingsManager, field.getText());
 
     if (resultsList != nullptr)
         resultsList->updateContent();
 }
 
-int ProcessorHeaderComponent::getNumRows()
-{
-    return static_cast<int> (searchResults.size());
-}
-
-void ProcessorHeaderComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
-{
-    g.fillAll (findColourOrBlack (*this, selected ? colourIds::accent : colourIds::darkFill));
-
-    if (row < 0 || row >= getNumRows())
-        return;
-
-    g.setColour (selected ? juce::Colours::black : juce::Colours::white);
-    g.drawText (searchResults[static_cast<std::size_t> (row)].second, 4, 0, width > 8 ? width - 8 : 0, height,
-                juce::Justification::centredLeft, true);
-}
-
-void ProcessorHeaderComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
-{
-    chooseSearchResult (row);
-}
-
 void ProcessorHeaderComponent::chooseSearchResult (int row)
 {
-    // By its list entry, as the menu loads it: undoable, and next and previous go
-    // on from there.
-    if (settingsManager != nullptr && row >= 0 && row < getNumRows())
-        settingsManager->loadPreset (settingsManager->findPresetIndex (searchResults[static_cast<std::size_t> (row)].first));
+    if (settingsManager != nullptr)
+        searchModel.choose (row, *settingsManager);
 
     // The list is inside its own click handler now; it goes once that returns.
     juce::MessageManager::callAsync ([header = self]

@@ -5,6 +5,7 @@
 #include "gui/HeaderLayout.h"
 #include "gui/IconButton.h"
 #include "gui/Icons.h"
+#include "gui/PresetSearchModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,6 @@ namespace rimo::gui
 class ProcessorHeaderComponent : public juce::Component,
                                  public juce::Button::Listener,
                                  public juce::TextEditor::Listener,
-                                 public juce::ListBoxModel,
                                  public ProcessorSettingsManager::Listener
 {
 public:
@@ -144,7 +144,10 @@ public:
     juce::ListBox* getResultsList() const noexcept  { return resultsList.get(); }
 
     /** The results as (path, name) pairs. */
-    const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept  { return searchResults; }
+    const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept  { return searchModel.getRows(); }
+
+    /** The number of results. */
+    int getNumRows() const noexcept  { return static_cast<int> (getSearchResults().size()); }
 
     /** Loads the list entry of result row as the preset menu does (an undo step
         first, the entry current, its listed name), nothing for a row outside the
@@ -169,7 +172,7 @@ public:
     juce::TextEditor& getPresetSearchField() noexcept   { return presetSearchField; }
 
     //==============================================================================
-    // Component, listener and list-model hooks.
+    // Component and listener hooks.
 
     /** The theme's header strip, or a white one under another look-and-feel; the
         strip is paintedHeight high, and the rows below stay unpainted. */
@@ -185,9 +188,6 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& field) override;
-    int getNumRows() override;
-    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
-    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
 
     /** Any thread: the current-preset button shows name, at once on the message
         thread, else once the posted update arrives (nothing if the header is gone
@@ -234,9 +234,10 @@ private:
     IconButton searchPresetButton { "searchPresetButton", {} };
     juce::TextButton currentPresetButton { "currentPresetButton" };
     juce::TextEditor presetSearchField { "presetSearchField" };
+    // Before the list that uses it, so that it outlives the list.
+    PresetSearchModel searchModel { *this, [this] (int row) { chooseSearchResult (row); } };
     std::unique_ptr<juce::ListBox> resultsList;
 
-    std::vector<std::pair<juce::String, juce::String>> searchResults;
     juce::PopupMenu displayMenu;
     // Shared with the menu's scaling control, which may outlive a closing header.
     std::shared_ptr<float> uiScale = std::make_shared<float> (1.0f);

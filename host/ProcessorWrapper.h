@@ -5,6 +5,7 @@
 #include "host/OutputAligner.h"
 #include "host/SettingsFile.h"
 #include "host/SharedTheme.h"
+#include "host/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -158,18 +158,19 @@ public:
     void setMillisecondCounter (MillisecondCounter counter);
 
     //==============================================================================
-    // State chunk (ProcessorWrapperState.cpp): magic, product code, version number,
-    // the processor state stream, presetNameTag and the current preset name (int32
-    // length, UTF-8), all little-endian. Message or set-up thread; allocates.
+    // State chunk (ProcessorWrapperState.cpp), as StateChunk encodes it: magic,
+    // product code, version number, the processor state stream, presetNameTag and
+    // the current preset name (int32 length, UTF-8), all little-endian. Message or
+    // set-up thread; allocates.
 
     /** The chunk's first field: the characters RIMO read as a big-endian number. */
-    static constexpr std::int32_t chunkMagic = 0x52494d4f;
+    static constexpr std::int32_t chunkMagic = StateChunk::magic;
     /** The four characters BRNK, the product code in the chunk's header. */
     static constexpr std::int32_t brinkProductCode = 0x42524e4b;
     /** Marks the length-prefixed preset name after the processor state. */
-    static constexpr std::uint64_t presetNameTag = 0x8704af4a0943473full;
+    static constexpr std::uint64_t presetNameTag = StateChunk::presetNameTag;
     /** Marks the older form: the name as single-byte characters up to a zero byte. */
-    static constexpr std::uint64_t snapshotPresetNameTag = ProcessorSettingsManager::snapshotPresetNameTag;
+    static constexpr std::uint64_t snapshotPresetNameTag = StateChunk::snapshotPresetNameTag;
 
     /** Both variants give the same chunk; the block ends up exactly as long. */
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -289,7 +290,6 @@ private:
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
-    bool readPresetName (files::BinaryInputStream& in, std::optional<juce::String>& name) const;
 
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;

@@ -1,20 +1,14 @@
 #include "host/ProcessorWrapper.h"
 
 #include "framework/processor/BaseCustomData.h"
-#include "framework/processor/ProcessorState.h"
-#include "framework/streams/LittleEndian.h"
 #include "framework/streams/MemoryStream.h"
-#include "framework/values/Utf8.h"
+#include "host/StateChunk.h"
 
 #include <limits>
 #include <vector>
 
 namespace rimo
 {
-namespace
-{
-    constexpr int headerBytes = 12;
-}
 
 void ProcessorWrapper::getStateInformation (juce::MemoryBlock& destination)
 {
@@ -53,98 +47,47 @@ void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int 
 
 void ProcessorWrapper::writeStateChunk (juce::OutputStream& out)
 {
-    const auto chunk = std::make_shared<files::MemoryStream>();
-    files::writeLittleEndian (*chunk, chunkMagic);
-    files::writeLittleEndian (*chunk, productCode);
-    files::writeLittleEndian (*chunk, static_cast<std::int32_t> (getVersionNumber()));
-    processor->saveState (chunk);
-    files::writeLittleEndian (*chunk, presetNameTag);
+    const auto state = std::make_shared<files::MemoryStream>();
+    processor->saveState (state);
 
     const auto* manager = getSettingsManager();
-    chunk->writeString (manager != nullptr ? manager->getCurrentPresetName().toStdString() : std::string());
+    const auto chunk = StateChunk::encode ({ productCode, static_cast<std::int32_t> (getVersionNumber()) },
+                                           { state->getData(), state->getData() + state->getTotalLength() },
+                                           manager != nullptr ? manager->getCurrentPresetName() : juce::String());
 
-    out.write (chunk->getData(), static_cast<size_t> (chunk->getTotalLength()));
+    out.write (chunk.data(), chunk.size());
 }
 
 bool ProcessorWrapper::readStateChunk (juce::InputStream& in)
 {
     const auto length = in.getTotalLength() - in.getPosition();
 
-    if (length < headerBytes || length > std::numeric_limits<std::int32_t>::max())
+    if (length < StateChunk::headerBytes || length > std::numeric_limits<std::int32_t>::max())
         return false;
 
     std::vector<std::uint8_t> bytes (static_cast<std::size_t> (length), 0);
     in.read (bytes.data(), static_cast<int> (length));
     const auto chunk = files::makeMemoryStream (bytes.data(), bytes.size());
+    const auto header = StateChunk::decodeHeader (*chunk);
 
-    std::int32_t magic = 0, code = 0, chunkVersion = 0;
-    files::readLittleEndian (*chunk, magic);
-    files::readLittleEndian (*chunk, code);
-    files::readLittleEndian (*chunk, chunkVersion);
-
-    if (magic != chunkMagic || code != productCode)
+    if (! header.has_value() || header->productCode != productCode)
         return false;
 
-    return readStateBody (chunk, chunkVersion);
+    return readStateBody (chunk, header->version);
 }
 
 bool ProcessorWrapper::readStateBody (std::shared_ptr<files::BinaryInputStream> in, int)
 {
-    // Checked whole before anything is applied, so a chunk damaged anywhere leaves
-    // the instance as it was. The processor's stream is the framework's state
-    // stream, which ProcessorState reads without applying it.
-    const auto start = in->getPosition();
-    audio::ProcessorState state;
-    std::optional<juce::String> name;
+    // Decoded whole before anything is applied, so a chunk damaged anywhere leaves
+    // the instance as it was.
+    const auto body = StateChunk::decodeBody (*in, dynamic_cast<audio::BaseCustomData*> (processor.get()) != nullptr);
 
-    if (! state.read (*in, dynamic_cast<audio::BaseCustomData*> (processor.get()) != nullptr) || ! readPresetName (*in, name))
+    if (! body.has_value() || ! processor->loadState (files::makeMemoryStream (body->processorState.data(), body->processorState.size())))
         return false;
 
-    in->setPosition (start);
+    if (auto* manager = getSettingsManager(); manager != nullptr && body->nameForm != StateChunk::NameForm::none)
+        manager->setCurrentPresetName (body->presetName);
 
-    if (! processor->loadState (in))
-        return false;
-
-    if (auto* manager = getSettingsManager(); manager != nullptr && name.has_value())
-        manager->setCurrentPresetName (*name);
-
-    return true;
-}
-
-bool ProcessorWrapper::readPresetName (files::BinaryInputStream& in, std::optional<juce::String>& name) const
-{
-    std::uint64_t tag = 0;
-
-    // Fewer bytes than a tag are no tag: the state before them still applies.
-    if (! files::readLittleEndian (in, tag))
-        return true;
-
-    if (tag == presetNameTag)
-    {
-        std::int32_t length = 0;
-
-        if (! files::readLittleEndian (in, length) || length < 0 || length > files::bytesLeft (in))
-            return false;
-
-        std::string bytes (static_cast<std::size_t> (length), '\0');
-        in.read (bytes.data(), length);
-        name = files::fromUtf8 (bytes);
-        return true;
-    }
-
-    if (tag == snapshotPresetNameTag)
-    {
-        juce::String characters;
-
-        for (std::uint8_t byte = 0; in.read (&byte, 1) == 1 && byte != 0;)
-            characters += static_cast<juce::juce_wchar> (byte);
-
-        name = characters;
-        return true;
-    }
-
-    // Another record follows the state; the name stays as it is.
-    in.setPosition (in.getPosition() - 8);
     return true;
 }
 
