@@ -2,6 +2,7 @@
 add_library(brink_warnings INTERFACE)
 target_compile_options(brink_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+    -Wconversion -Wsign-conversion -Wdouble-promotion
     $<$<BOOL:${BRINK_WERROR}>:-Werror>)
 
 # brink_layer(<target> <sources...>): a static library for one folder of the source tree.

@@ -113,16 +113,17 @@ std::vector<AxisTick> AxisTicks::decibels() const
 
     const auto sign = minimum > 0.0 ? 1.0 : -1.0;
     const auto step = static_cast<float> (std::pow (10.0, static_cast<double> (roundHalfAwayFromZero (
-                                                              std::log10 (std::abs (maximumDb - minimumDb) * spacing) - 1.0))));
+                                                              static_cast<double> (std::log10 (std::abs (maximumDb - minimumDb) * spacing)) - 1.0))));
 
     if (! isUsableStep (step))
         return ticks;
 
     const auto decimals = std::max (0, static_cast<int> (-std::floor (std::log10 (step))));
+    const auto stepDb = static_cast<double> (step);
+    const auto firstDb = static_cast<double> (std::trunc (minimumDb / step)) * stepDb;
     auto last = -1.0f;
 
-    for (auto levelDb = std::trunc (minimumDb / step) * static_cast<double> (step); sign * levelDb < sign * maximumDb;
-         levelDb += sign * step)
+    for (auto levelDb = firstDb; sign * levelDb < sign * static_cast<double> (maximumDb); levelDb += sign * stepDb)
     {
         const auto value = sign * std::pow (10.0, levelDb / 20.0);
         const auto position = static_cast<float> ((value - minimum) / span);
@@ -209,8 +210,8 @@ void AxisTicks::appendDecibelSide (std::vector<AxisTick>& ticks, double sign, do
 
     for (auto levelDb = lowestDecibelTick; levelDb <= highest; ++levelDb)
     {
-        const auto value = static_cast<float> (sign * std::pow (10.0f, static_cast<float> (levelDb) / 20.0f));
-        const auto position = static_cast<float> ((value - minimum) / span);
+        const auto value = static_cast<float> (sign * static_cast<double> (std::pow (10.0f, static_cast<float> (levelDb) / 20.0f)));
+        const auto position = static_cast<float> ((static_cast<double> (value) - minimum) / span);
 
         if (position >= 0.0f && position <= 1.0f && std::abs (position - last) > spacing)
         {

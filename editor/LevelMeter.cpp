@@ -172,7 +172,7 @@ bool LevelMeter::analyse (const audio::Signal<float>& block, std::int64_t)
     if (block.getNumChannels() == numChannels)
         measure (oversamplingFactor < 2 ? block : converter.processSignal (block, false));
 
-    return tracksMinimum() || largest (heldPeak) > silenceLevel;
+    return tracksMinimum() || static_cast<double> (largest (heldPeak)) > silenceLevel;
 }
 
 bool LevelMeter::hasSettings() const

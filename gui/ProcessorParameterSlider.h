@@ -26,7 +26,7 @@ class ProcessorParameterSlider : public juce::Slider
 {
 public:
     /** Shortest time between two fine changes, in milliseconds. */
-    static constexpr double fineStepIntervalMs = 50.0;
+    static constexpr juce::int64 fineStepIntervalMs = 50;
 
     /** Part of a step a fine drag moves per pixel. */
     static constexpr double fineDragStepsPerPixel = 0.25;

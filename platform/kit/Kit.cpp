@@ -209,7 +209,7 @@ namespace
     {
         for (; j + block <= count; j += block)
         {
-            float sums[block] = {};
+            float sums[static_cast<std::size_t> (block)] = {};
 
             for (int q = 0; q < numTaps; ++q)
             {
@@ -274,7 +274,7 @@ namespace
 
         for (; j + 16 <= count; j += 16)
         {
-            Double4 sums[rows][4];
+            Double4 sums[static_cast<std::size_t> (rows)][4];
 
             for (int r = 0; r < rows; ++r)
                 for (int v = 0; v < 4; ++v)

@@ -48,7 +48,7 @@ namespace
             double sum = 0.0;
             for (int t = from; t < from + window; ++t)
                 if (t - lag >= 0)
-                    sum += static_cast<double> (output[static_cast<std::size_t> (t)]) * input[static_cast<std::size_t> (t - lag)];
+                    sum += static_cast<double> (output[static_cast<std::size_t> (t)]) * static_cast<double> (input[static_cast<std::size_t> (t - lag)]);
 
             if (sum > bestSum)
             {
@@ -109,7 +109,7 @@ namespace
                     const double d = t - static_cast<double> (index);
                     const double sinc = d == 0.0 ? 1.0 : std::sin (pi * d) / (pi * d);
                     const double window = 0.5 + 0.5 * std::cos (pi * d / (half + 1));
-                    sum += x[static_cast<std::size_t> (index)] * sinc * window;
+                    sum += static_cast<double> (x[static_cast<std::size_t> (index)]) * sinc * window;
                 }
                 largest = std::max (largest, std::fabs (sum));
             }
@@ -480,7 +480,7 @@ TEST (Limiter, OversamplingHoldsTheTruePeak)
         test::HostSimulator host (limiter, 1, 48000);
         const auto out = host.run (sine (1, 48000, 0.25, 1.0f, pi / 4.0), { 512 });
 
-        const double overDb = 20.0 * std::log10 (truePeak (out[0], 40000, 44000) / ceiling);
+        const double overDb = 20.0 * std::log10 (truePeak (out[0], 40000, 44000) / static_cast<double> (ceiling));
         std::printf ("[ figures  ] F = %d: true peak %+.2f dB against the ceiling\n", factor, overDb);
 
         if (factor == 4)
@@ -533,13 +533,13 @@ TEST (Limiter, ChannelLinkingSharesTheGainReduction)
 
         const auto& left = gain.samples[0];
         const auto& right = gain.samples[1];
-        const double leftReduction = 1.0 - *std::min_element (left.begin(), left.end());
-        const double rightReduction = 1.0 - *std::min_element (right.begin(), right.end());
+        const double leftReduction = 1.0 - static_cast<double> (*std::min_element (left.begin(), left.end()));
+        const double rightReduction = 1.0 - static_cast<double> (*std::min_element (right.begin(), right.end()));
         const double share = rightReduction / leftReduction;
 
         EXPECT_GT (leftReduction, 0.7) << "the peak is limited";
         std::printf ("[ figures  ] peak %.0f %%, compressor %.0f %%: right channel takes %.3f of the left's reduction\n",
-                     c.peakLinking, c.compressorLinking, share);
+                     static_cast<double> (c.peakLinking), static_cast<double> (c.compressorLinking), share);
         EXPECT_GE (share, c.shareLow - 1e-6) << c.peakLinking << " / " << c.compressorLinking << " %";
         EXPECT_LE (share, c.shareHigh + 1e-6) << c.peakLinking << " / " << c.compressorLinking << " %";
     }

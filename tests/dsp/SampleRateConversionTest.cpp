@@ -72,10 +72,10 @@ namespace
     double referenceTap (int taps, int phases, float cutOff, int r, int j)
     {
         const double a = static_cast<double> (j - taps / 2) - static_cast<double> (r) / phases;
-        const double b = a * cutOff * pi;
+        const double b = a * static_cast<double> (cutOff) * pi;
         const double sinc = b == 0.0 ? 1.0 : std::sin (b) / b;
         const double width = static_cast<double> (static_cast<float> (taps) * 0.1f);
-        return std::exp (-0.5 * (a / width) * (a / width)) * cutOff * sinc;
+        return std::exp (-0.5 * (a / width) * (a / width)) * static_cast<double> (cutOff) * sinc;
     }
 
     // Output i of a converter with a whole phase step: phase i * step, read from the
@@ -174,7 +174,7 @@ TEST (SampleRateConversion, WholeStepConversionMatchesTheDirectReference)
         {
             SampleRateConversion converter;
             configure (converter, setup);
-            const double step = setup.phases * setup.pitchScale * setup.inputRate / (setup.outputRate * 100.0);
+            const double step = setup.phases * static_cast<double> (setup.pitchScale) * setup.inputRate / (setup.outputRate * 100.0);
             const auto result = run (converter, input, blocks);
 
             for (int c = 0; c < 2; ++c)
@@ -198,11 +198,12 @@ TEST (SampleRateConversion, EveryFactorthUpsampledOutputIsAnInputSample)
     {
         SampleRateConversion converter;
         configure (converter, { "up", 48000, 48000.0 * factor, factor }, 1);
-        const auto out = run (converter, input, test::randomBlockSizes (64, 1000, factor)).output[0];
+        const auto out = run (converter, input, test::randomBlockSizes (64, 1000, static_cast<unsigned> (factor))).output[0];
+        const auto stride = static_cast<std::size_t> (factor);
 
-        ASSERT_GT (out.size(), 2000u * factor);
-        for (std::size_t k = 0; k * static_cast<std::size_t> (factor) < out.size(); ++k)
-            ASSERT_EQ (out[k * static_cast<std::size_t> (factor)], input.getReadPointer (0)[k]) << "factor " << factor << ", sample " << k;
+        ASSERT_GT (out.size(), 2000u * stride);
+        for (std::size_t k = 0; k * stride < out.size(); ++k)
+            ASSERT_EQ (out[k * stride], input.getReadPointer (0)[k]) << "factor " << factor << ", sample " << k;
     }
 }
 

@@ -67,6 +67,12 @@ namespace
     constexpr int numSamplesWritten = 1 << 20;   // far below 2^24: every n is exact
     constexpr int blockSizes[] = { 1, 17, 64, 256, 480, 511, 1024, 2048 };
 
+    /** The size of block b of a run: blockSizes over and over. */
+    int blockSizeAt (int b)
+    {
+        return blockSizes[static_cast<std::size_t> (b) % std::size (blockSizes)];
+    }
+
     /** Checks the numbering of every hop; counts what is wrong. Its numbers are
         read on the message thread, except the newest analysed one, which paces the
         writer. */
@@ -151,7 +157,7 @@ TEST (BaseAnalyzerStress, WritesLoseNothingWhileTheTimerAnalysesResetsAndPrepare
             while (next - analyzer.newestAnalysed.load (std::memory_order_relaxed) > 24000)
                 std::this_thread::yield();
 
-            const int length = std::min (blockSizes[b % std::size (blockSizes)], numSamplesWritten + 1 - next);
+            const int length = std::min (blockSizeAt (b), numSamplesWritten + 1 - next);
             EXPECT_EQ (analyzer.write (numberedBlock (next, length)), length);
             next += length;
             analyzer.newestWritten.store (next - 1, std::memory_order_relaxed);
@@ -270,7 +276,7 @@ TEST (BaseAnalyzerStress, MetersOnALimiterProcessingWhileTheMessageThreadWorks)
     {
         for (int b = 0; running.load(); ++b)
         {
-            const int length = blockSizes[b % std::size (blockSizes)];
+            const int length = blockSizeAt (b);
             rig.limiter.processSignal (test::sine (2, length, 997.0 / 48000.0, 2.0f, b * 0.1), false);
             ++blocksProcessed;
 

@@ -170,8 +170,7 @@ TEST_F (ProcessorSettingsManagerTest, SnapshotIsTheStateStreamThenTheTaggedName)
     append (expected, 3.0f);
     append (expected, std::int32_t { 2 });
     append (expected, 0.0f);
-    for (std::uint8_t b : { 0x3E, 0x47, 0x43, 0x09, 0x4A, 0xAF, 0x04, 0x87 })
-        expected.push_back (b);
+    expected.insert (expected.end(), { 0x3E, 0x47, 0x43, 0x09, 0x4A, 0xAF, 0x04, 0x87 });
     appendText (expected, "W\xc3\xa4rm");
 
     auto snapshot = std::make_shared<files::MemoryStream>();

@@ -94,8 +94,9 @@ namespace
         {
             for (std::int32_t i = 0; i < 9; ++i)
             {
-                parameters[i].setUp ("P" + std::to_string (i), "", -100.0f, 100.0f, 0.0f, 2);
-                registerParameter (i, &parameters[i]);
+                auto& parameter = parameters[static_cast<std::size_t> (i)];
+                parameter.setUp ("P" + std::to_string (i), "", -100.0f, 100.0f, 0.0f, 2);
+                registerParameter (i, &parameter);
             }
         }
 

@@ -181,7 +181,7 @@ TEST_F (ModernThemeTest, PressedTextButtonDarkensItsInnerEdgesAndShiftsItsText)
         for (auto y = 4; y < 20; ++y)
             for (auto x = 20; x < 40; ++x)
             {
-                const auto ink = image.getPixelAt (x, y).getBrightness();
+                const auto ink = static_cast<double> (image.getPixelAt (x, y).getBrightness());
                 sum += ink * x;
                 weight += ink;
             }

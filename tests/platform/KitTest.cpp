@@ -43,6 +43,10 @@ namespace
         std::function<void (const float*, const float*, float*, int)> kitOperation;
         std::function<float (float, float)> reference;
     };
+
+    // The follower's starting peak and mean level of lane, by lane number.
+    float startingPeak (int lane) { return 1.0f - 0.2f * static_cast<float> (lane); }
+    float startingMean (int lane) { return 0.1f + 0.1f * static_cast<float> (lane); }
 } // namespace
 
 TEST (Kit, ElementWiseUnaryOperationsMatchScalarReference)
@@ -253,7 +257,7 @@ TEST (Kit, FollowGainMatchesItsScalarDefinition)
                     levels.push_back (randomFloats (numSamples, 30 + static_cast<unsigned> (l), 0.0f, 3.0f));
                     for (int j = 1000; j < 2000; ++j)
                         levels.back()[static_cast<std::size_t> (j)] *= 0.01f;
-                    lanes[l] = { levels.back().data(), gains[static_cast<std::size_t> (l)].data(), 1.0f - 0.2f * l, 0.1f + 0.1f * l, 1.0f };
+                    lanes[l] = { levels.back().data(), gains[static_cast<std::size_t> (l)].data(), startingPeak (l), startingMean (l), 1.0f };
                 }
 
                 const float releaseStart = 0.001f;
@@ -261,7 +265,7 @@ TEST (Kit, FollowGainMatchesItsScalarDefinition)
 
                 for (int l = 0; l < numLanes; ++l)
                 {
-                    float peak = 1.0f - 0.2f * l, mean = 0.1f + 0.1f * l, gain = 1.0f;
+                    float peak = startingPeak (l), mean = startingMean (l), gain = 1.0f;
                     float r = autoRelease ? releaseStart : k.release;
 
                     for (int j = 0; j < numSamples; ++j)
@@ -285,8 +289,8 @@ TEST (Kit, FollowGainMatchesItsScalarDefinition)
                     }
 
                     EXPECT_EQ (lanes[l].gainState, gain);
-                    EXPECT_EQ (lanes[l].peakEnvelope, autoRelease ? peak : 1.0f - 0.2f * l);
-                    EXPECT_EQ (lanes[l].averageLevel, autoRelease ? mean : 0.1f + 0.1f * l);
+                    EXPECT_EQ (lanes[l].peakEnvelope, autoRelease ? peak : startingPeak (l));
+                    EXPECT_EQ (lanes[l].averageLevel, autoRelease ? mean : startingMean (l));
 
                     if (l == numLanes - 1)
                     {
@@ -459,7 +463,7 @@ TEST (Kit, RealFftMatchesNaiveDftAndRoundTrips)
         fft.inverse (spectrum.data, roundTrip.data);
 
         for (int n = 0; n < size; ++n)
-            ASSERT_NEAR (roundTrip.data[n], size * input.data[n], 1e-4 * size) << "inverse (forward (x)) = N x, size " << size;
+            ASSERT_NEAR (roundTrip.data[n], static_cast<float> (size) * input.data[n], 1e-4 * size) << "inverse (forward (x)) = N x, size " << size;
 
         for (int k = 0; k <= size / 2; ++k)
             ASSERT_EQ (spectrum.data[k], savedSpectrum[std::size_t (k)]) << "the inverse leaves its input alone";
@@ -467,7 +471,7 @@ TEST (Kit, RealFftMatchesNaiveDftAndRoundTrips)
         AlignedFloats destroyingRoundTrip (size);
         fft.inverseDestroyingInput (spectrum.data, destroyingRoundTrip.data);
         for (int n = 0; n < size; ++n)
-            ASSERT_NEAR (destroyingRoundTrip.data[n], size * input.data[n], 1e-4 * size) << "destroying inverse, size " << size;
+            ASSERT_NEAR (destroyingRoundTrip.data[n], static_cast<float> (size) * input.data[n], 1e-4 * size) << "destroying inverse, size " << size;
     }
 }
 
