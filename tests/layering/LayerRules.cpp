@@ -42,6 +42,18 @@ namespace
         return includePath.substr (0, includePath.find ('/'));
     }
 
+    std::vector<std::string> includesOf (const std::string& source, const std::regex& include)
+    {
+        std::vector<std::string> paths;
+        std::istringstream lines (source);
+
+        for (std::string line; std::getline (lines, line);)
+            if (std::smatch match; std::regex_search (line, match, include))
+                paths.push_back (match[1].str());
+
+        return paths;
+    }
+
     std::vector<fs::path> sourcesBelow (const fs::path& folder)
     {
         std::vector<fs::path> sources;
@@ -64,40 +76,56 @@ LayerRules LayerRules::parse (const std::string& text)
     std::istringstream lines (text);
 
     for (std::string line; std::getline (lines, line);)
+        if (line = trimmed (line); ! line.empty() && line.front() != '#')
+            rules.addLine (line);
+
+    rules.requireRulesOfNamedFolders();
+    return rules;
+}
+
+void LayerRules::addLine (const std::string& line)
+{
+    const auto colon = line.find (':');
+
+    if (colon == std::string::npos)
+        throw std::invalid_argument ("Layer rule without ':': " + line);
+
+    const auto head = trimmed (line.substr (0, colon));
+    std::istringstream words (head);
+    std::string folder, kind, more;
+    words >> folder >> kind >> more;
+
+    if (folder.empty() || ! more.empty() || ! (kind.empty() || kind == "modules"))
+        throw std::invalid_argument ("Layer rule of no known kind: " + line);
+
+    auto& table = kind.empty() ? uses : modules;
+    auto& any = kind.empty() ? usesAny : modulesAny;
+
+    if (table.count (folder) > 0)
+        throw std::invalid_argument ("Layer listed twice: " + head);
+
+    auto& named = table[folder];
+    std::istringstream names (line.substr (colon + 1));
+
+    for (std::string name; names >> name;)
     {
-        line = trimmed (line);
-
-        if (line.empty() || line.front() == '#')
-            continue;
-
-        const auto colon = line.find (':');
-
-        if (colon == std::string::npos)
-            throw std::invalid_argument ("Layer rule without ':': " + line);
-
-        const auto folder = trimmed (line.substr (0, colon));
-
-        if (rules.hasRule (folder))
-            throw std::invalid_argument ("Layer listed twice: " + folder);
-
-        auto& used = rules.uses[folder];
-        std::istringstream names (line.substr (colon + 1));
-
-        for (std::string name; names >> name;)
-        {
-            if (name == "*")
-                rules.usesAny.insert (folder);
-            else
-                used.insert (name);
-        }
+        if (name == "*")
+            any.insert (folder);
+        else
+            named.insert (name);
     }
+}
 
-    for (const auto& [folder, used] : rules.uses)
+void LayerRules::requireRulesOfNamedFolders() const
+{
+    for (const auto& [folder, used] : uses)
         for (const auto& name : used)
-            if (! rules.hasRule (name))
+            if (! hasRule (name))
                 throw std::invalid_argument ("Layer " + folder + " uses " + name + ", which has no rule");
 
-    return rules;
+    for (const auto& entry : modules)
+        if (! hasRule (entry.first))
+            throw std::invalid_argument ("Layer " + entry.first + " has modules but no rule");
 }
 
 bool LayerRules::hasRule (const std::string& folder) const
@@ -105,15 +133,18 @@ bool LayerRules::hasRule (const std::string& folder) const
     return uses.count (folder) > 0;
 }
 
-bool LayerRules::mayInclude (const std::string& from, const std::string& to) const
+std::set<std::string> LayerRules::reachableFrom (const std::string& from) const
 {
-    if (! hasRule (from))
-        return false;
+    std::set<std::string> reached { from };
 
-    if (from == to || usesAny.count (from) > 0)
-        return true;
+    if (usesAny.count (from) > 0)
+    {
+        for (const auto& entry : uses)
+            reached.insert (entry.first);
 
-    std::set<std::string> reached;
+        return reached;
+    }
+
     std::vector<std::string> pending { from };
 
     while (! pending.empty())
@@ -126,20 +157,43 @@ bool LayerRules::mayInclude (const std::string& from, const std::string& to) con
                 pending.push_back (used);
     }
 
-    return reached.count (to) > 0;
+    return reached;
+}
+
+bool LayerRules::mayInclude (const std::string& from, const std::string& to) const
+{
+    if (! hasRule (from))
+        return false;
+
+    return usesAny.count (from) > 0 || reachableFrom (from).count (to) > 0;
+}
+
+bool LayerRules::mayIncludeModule (const std::string& from, const std::string& module) const
+{
+    if (! hasRule (from))
+        return false;
+
+    for (const auto& folder : reachableFrom (from))
+    {
+        const auto named = modules.find (folder);
+
+        if (modulesAny.count (folder) > 0 || (named != modules.end() && named->second.count (module) > 0))
+            return true;
+    }
+
+    return false;
 }
 
 std::vector<std::string> LayerRules::quotedIncludes (const std::string& source)
 {
     static const std::regex include (R"re(^[ \t]*#[ \t]*include[ \t]*"([^"]+)")re");
-    std::vector<std::string> paths;
-    std::istringstream lines (source);
+    return includesOf (source, include);
+}
 
-    for (std::string line; std::getline (lines, line);)
-        if (std::smatch match; std::regex_search (line, match, include))
-            paths.push_back (match[1].str());
-
-    return paths;
+std::vector<std::string> LayerRules::juceModuleIncludes (const std::string& source)
+{
+    static const std::regex include (R"re(^[ \t]*#[ \t]*include[ \t]*<(juce_[^/>]+/[^>]+)>)re");
+    return includesOf (source, include);
 }
 
 std::vector<std::string> LayerRules::check (const fs::path& root) const
@@ -155,23 +209,35 @@ std::vector<std::string> LayerRules::check (const fs::path& root) const
 
         for (const auto& source : sourcesBelow (top.path()))
         {
-            const auto name = fs::relative (source, root).generic_string();
-
-            if (! hasRule (folder))
-            {
-                faults.push_back (name + ": folder " + folder + " has no layer rule");
-                continue;
-            }
-
-            for (const auto& path : quotedIncludes (contentsOf (source)))
-            {
-                if (path.find ("..") != std::string::npos || ! fs::exists (root / path))
-                    faults.push_back (name + ": \"" + path + "\" is not root-relative");
-                else if (! mayInclude (folder, topFolderOf (path)))
-                    faults.push_back (name + ": " + folder + " may not include \"" + path + "\"");
-            }
+            const auto sourceFaults = checkSource (root, folder, source);
+            faults.insert (faults.end(), sourceFaults.begin(), sourceFaults.end());
         }
     }
+
+    return faults;
+}
+
+std::vector<std::string> LayerRules::checkSource (const fs::path& root, const std::string& folder, const fs::path& source) const
+{
+    const auto name = fs::relative (source, root).generic_string();
+
+    if (! hasRule (folder))
+        return { name + ": folder " + folder + " has no layer rule" };
+
+    std::vector<std::string> faults;
+    const auto text = contentsOf (source);
+
+    for (const auto& path : quotedIncludes (text))
+    {
+        if (path.find ("..") != std::string::npos || ! fs::exists (root / path))
+            faults.push_back (name + ": \"" + path + "\" is not root-relative");
+        else if (! mayInclude (folder, topFolderOf (path)))
+            faults.push_back (name + ": " + folder + " may not include \"" + path + "\"");
+    }
+
+    for (const auto& path : juceModuleIncludes (text))
+        if (! mayIncludeModule (folder, topFolderOf (path)))
+            faults.push_back (name + ": " + folder + " may not include <" + path + ">");
 
     return faults;
 }
