@@ -33,9 +33,10 @@ Signal<float> convertToFloat (const Signal<double>& signal);
     phase is stepped exactly and outputs sharing a table row are computed together;
     otherwise the read position accumulates in floating point.
 
-    Threads: formats and reset on the set-up thread, processing on the audio thread;
-    each holds the converter's own recursive mutex. Parameters and getLatencyInfo
-    from any thread. */
+    Threads: formats and reset on the set-up thread, or on the audio thread where an
+    owner changes them inside its own processing (the limiter's oversampling),
+    processing on the audio thread; each holds the converter's own recursive mutex.
+    Parameters and getLatencyInfo from any thread. */
 class SampleRateConversion : public BaseAudioProcessor
 {
 public:
@@ -58,7 +59,9 @@ public:
     /** Stores the formats, designs the table and resets. Refused (false, nothing
         changed) when the channel counts differ, a sample rate is zero, negative or
         not finite, or the design would be refused (see processSignal). Set-up
-        thread; allocates. */
+        thread, and the audio thread when the limiter's oversampling factor changes
+        (Limiter::updateOversampling from the parameter changes its processSignal
+        takes); allocates. */
     bool setSignalFormats (const SignalFormat& input, const SignalFormat& output) override;
 
     /** {0, N / 2 + 1, 0, fsOut * 100 / (PitchScale * fsIn), 0} for the design in
