@@ -1,5 +1,6 @@
 #include "dsp/Limiter.h"
 
+#include "framework/signals/SignalFormat.h"
 #include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ namespace
     constexpr int defaultMaximumBlockSize = 4096;
 
     using Lock = std::lock_guard<std::recursive_mutex>;
-
-    bool isUsableRate (double sampleRate) noexcept
-    {
-        return std::isfinite (sampleRate) && sampleRate > 0.0;
-    }
 
     // 10^(dB / 20): the quotient in single precision, the power in double.
     float levelFactor (float levelDb) noexcept
@@ -81,7 +77,7 @@ Limiter::~Limiter() = default;
 bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& output)
 {
     const Lock lock (processMutex);
-    const bool usable = isUsableRate (input.sampleRate) && isUsableRate (output.sampleRate) && input.getNumChannels() > 0;
+    const bool usable = isUsableSampleRate (input.sampleRate) && isUsableSampleRate (output.sampleRate) && input.getNumChannels() > 0;
 
     // Unusable formats are not stored, so whoever reads the formats (the editor's
     // meters) only ever sees usable rates.

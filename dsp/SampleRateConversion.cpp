@@ -1,5 +1,6 @@
 #include "dsp/SampleRateConversion.h"
 
+#include "framework/signals/SignalFormat.h"
 #include "framework/values/NumericFunctions.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ namespace
 
     // Interpolation rows computed together over one window, at most.
     constexpr int maxRowsPerRun = 16;
-
-    bool isUsableRate (double sampleRate) noexcept
-    {
-        return std::isfinite (sampleRate) && sampleRate > 0.0;
-    }
 
     using Lock = std::lock_guard<std::recursive_mutex>;
 } // namespace
@@ -178,7 +174,7 @@ std::string SampleRateConversion::getName() const
 //==============================================================================
 bool SampleRateConversion::makeDesign (double inputRate, double outputRate, Design& result) const
 {
-    if (! isUsableRate (inputRate) || ! isUsableRate (outputRate))
+    if (! isUsableSampleRate (inputRate) || ! isUsableSampleRate (outputRate))
         return false;
 
     const auto pitch = static_cast<double> (pitchScale.value.load());

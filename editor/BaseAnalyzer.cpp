@@ -87,7 +87,7 @@ void BaseAnalyzer::prepare (const audio::SignalFormat& newFormat)
     format = newFormat;
     // A rate that is not finite and positive leaves the analyser unprepared; the
     // limiter takes rates whose fiftieth is no longer an int.
-    const bool usable = std::isfinite (newFormat.sampleRate) && newFormat.sampleRate > 0.0;
+    const bool usable = audio::isUsableSampleRate (newFormat.sampleRate);
     sampleRate = usable ? newFormat.sampleRate : 0.0;
     blockSize = static_cast<int> (roundHalfToEven (std::min (sampleRate / 50.0, static_cast<double> (std::numeric_limits<int>::max()))));
     hopSize = blockSize;

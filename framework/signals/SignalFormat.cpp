@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 namespace rimo::audio
@@ -32,6 +33,11 @@ namespace
         { 2, 3, 4, 5, 6, 7, 13, 14, 11, 12, 15, 17, 24, 25, 21, 23 },
     } };
 } // namespace
+
+bool isUsableSampleRate (double sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) && sampleRate > 0.0;
+}
 
 void SignalFormat::setLayout (int numChannels)
 {

@@ -9,6 +9,10 @@
 namespace rimo::audio
 {
 
+/** Whether sampleRate (Hz) is one a processor can be set up for: finite and
+    positive. Any thread. */
+bool isUsableSampleRate (double sampleRate) noexcept;
+
 /** What a processor's input or output carries: a sample rate and one speaker type
     per channel, with a shared description of each channel's speaker.
 

@@ -1,5 +1,6 @@
 #include "framework/values/TimeText.h"
 
+#include "framework/signals/SignalFormat.h"
 #include "framework/values/NumberText.h"
 #include "framework/values/NumericFunctions.h"
 
@@ -119,7 +120,7 @@ namespace
     //==========================================================================
     bool isUsable (double sampleRate, const TimeFormat& timeFormat) noexcept
     {
-        if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+        if (! audio::isUsableSampleRate (sampleRate))
             return false;
         if (timeFormat.format == TimeFormat::barsBeatsThousandths)
             return std::isfinite (timeFormat.tempo) && timeFormat.tempo > 0.0 && timeFormat.beatsPerBar >= 1;

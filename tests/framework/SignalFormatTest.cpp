@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace rimo::audio
@@ -155,6 +156,33 @@ TEST (SignalFormat, CopiesShareTheDescriptions)
     format.setChannelType (0, 1);
     EXPECT_EQ (copy.channelTypes[0], 2) << "the copy's types are its own";
     EXPECT_EQ (copy.speakers[0]->type, 2);
+}
+
+TEST (SignalFormat, UsableSampleRatesAreFiniteAndPositive)
+{
+    using Limits = std::numeric_limits<double>;
+
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        bool usable;
+    };
+
+    const std::vector<Case> cases {
+        { "a common rate", 48000.0, true },
+        { "the smallest positive", Limits::denorm_min(), true },
+        { "the largest finite", Limits::max(), true },
+        { "zero", 0.0, false },
+        { "negative zero", -0.0, false },
+        { "negative", -44100.0, false },
+        { "infinite", Limits::infinity(), false },
+        { "negative infinite", -Limits::infinity(), false },
+        { "not a number", Limits::quiet_NaN(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isUsableSampleRate (c.sampleRate), c.usable) << c.name;
 }
 
 } // namespace rimo::audio
