@@ -3,6 +3,7 @@
 #include "gui/BaseTheme.h"
 #include "gui/ColourIds.h"
 #include "gui/Icons.h"
+#include "platform/MakerName.h"
 
 namespace rimo::gui
 {
@@ -100,7 +101,7 @@ void AboutDialog::updateLogo()
 juce::String AboutDialog::getCopyrightNotice()
 {
     const juce::String buildDate (__DATE__);
-    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildDate.getLastCharacters (4) + " Rimo Digital. "
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildDate.getLastCharacters (4) + " " + platform::makerName + ". "
            + juce::translate ("All rights reserved.");
 }
 

@@ -1,9 +1,9 @@
 #include "gui/HelpFile.h"
 
-#include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/values/Localization.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
+#include "platform/MakerName.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ juce::File getHelpFileFor (const juce::String& name, const juce::String& code)
         return {};
 
     return juce::File (files::fromUtf8 (root))
-        .getChildFile (ProcessorSettingsManager::makerFolderName)
+        .getChildFile (platform::makerName)
         .getChildFile (name.replaceCharacter (':', ' '))
         .getChildFile ("Help")
         .getChildFile (withoutBlanksAndColons (name) + "_" + code + ".html");

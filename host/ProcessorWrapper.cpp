@@ -2,6 +2,7 @@
 
 #include "framework/values/Localization.h"
 #include "host/ParameterWrapper.h"
+#include "platform/MakerName.h"
 
 #include <iostream>
 
@@ -72,7 +73,7 @@ void ProcessorWrapper::createParameterWrappers()
 //==============================================================================
 const juce::String ProcessorWrapper::getName() const
 {
-    return juce::String (makerName) + " " + productName;
+    return juce::String (platform::makerName) + " " + productName;
 }
 
 juce::String ProcessorWrapper::getProductName() const

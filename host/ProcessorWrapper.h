@@ -46,9 +46,6 @@ public:
     /** The bus description the constructor takes, for the creation function. */
     using juce::AudioProcessor::BusesProperties;
 
-    /** The maker, in the plug-in's name and the settings and translation folders. */
-    static constexpr const char* makerName = "Rimo Digital";
-
     /** Properties the wrapper sets on the processor. */
     static constexpr std::int32_t suiteNameProperty = 6;
     static constexpr std::int32_t trackNameProperty = 8;
@@ -65,7 +62,7 @@ public:
         processor's listeners; the JUCE base deletes the host parameters. */
     ~ProcessorWrapper() override;
 
-    /** makerName, a blank and the product name. */
+    /** platform::makerName, a blank and the product name. */
     const juce::String getName() const override;
 
     /** The product name, "Brink". */
@@ -200,9 +197,9 @@ public:
 
     //==============================================================================
     // Settings file and translations (ProcessorWrapperSettings.cpp). Message
-    // thread. The settings file is the user application-data folder, makerName,
-    // the suite's application name and ".prop" (Kelvora.prop); see SettingsFile
-    // for what an unreadable one gets.
+    // thread. The settings file is the user application-data folder,
+    // platform::makerName, the suite's application name and ".prop"
+    // (Kelvora.prop); see SettingsFile for what an unreadable one gets.
 
     /** (settings-file key, property id) pairs of persistent properties. */
     using PersistentProperties = std::vector<std::pair<std::string, std::int32_t>>;
@@ -229,8 +226,8 @@ public:
     void applySettingsElement (const juce::String& key, PropertyContainer& container, const PersistentProperties& list);
 
     /** The translation file of name and language code: the common application-data
-        folder, makerName, name with ":" made blanks, "Localization", and name
-        without blanks and ":", "_", the code and ".loc". */
+        folder, platform::makerName, name with ":" made blanks, "Localization", and
+        name without blanks and ":", "_", the code and ".loc". */
     static juce::File getTranslationFile (const juce::String& name, const juce::String& languageCode);
 
     /** The translation hook: the text through JUCE's current mappings. */

@@ -4,6 +4,7 @@
 #include "framework/values/Localization.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
+#include "platform/MakerName.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemLanguage.h"
 
@@ -51,7 +52,7 @@ std::unique_ptr<SettingsFile> ProcessorWrapper::createPropertiesFile() const
     const auto userFolder = platform::getUserApplicationDataFolder();
     const auto file = userFolder.empty() ? juce::File()
                                          : juce::File (files::fromUtf8 (userFolder))
-                                               .getChildFile (makerName)
+                                               .getChildFile (platform::makerName)
                                                .getChildFile (getSettingsApplicationName() + ".prop");
     return std::make_unique<SettingsFile> (file, settingsSavingDelayMs);
 }
@@ -140,7 +141,7 @@ juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const
         return {};
 
     return juce::File (files::fromUtf8 (commonFolder))
-        .getChildFile (makerName)
+        .getChildFile (platform::makerName)
         .getChildFile (name.replaceCharacter (':', ' '))
         .getChildFile ("Localization")
         .getChildFile (withoutBlanksAndColons (name) + "_" + languageCode + ".loc");

@@ -61,9 +61,6 @@ public:
     /** The path of the Reset entry; names no file. */
     static constexpr const char* resetPresetPath = "#RESET#";
 
-    /** The maker's folder inside the application-data folders. */
-    static constexpr const char* makerFolderName = "Rimo Digital";
-
     /** Unbound: initialise must come before any other operation. */
     ProcessorSettingsManager() = default;
     virtual ~ProcessorSettingsManager() = default;
@@ -284,9 +281,9 @@ public:
     void findPresets (const juce::String& text, std::vector<std::pair<juce::String, juce::String>>& results) const;
 
     /** The preset folders: the common and the per-user application-data folder
-        (rimo::platform), then makerFolderName, the processor's name with every ":"
-        made a blank, and "Presets". A folder without an application-data root is
-        juce::File() and holds no presets. */
+        (rimo::platform), then platform::makerName, the processor's name with
+        every ":" made a blank, and "Presets". A folder without an application-data
+        root is juce::File() and holds no presets. */
     const juce::File& getFactoryPresetFolder() const noexcept  { return factoryPresetFolder; }
     const juce::File& getUserPresetFolder() const noexcept  { return userPresetFolder; }
 

@@ -3,6 +3,7 @@
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
 #include "platform/FolderListing.h"
+#include "platform/MakerName.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ namespace
             return {};
 
         return juce::File (files::fromUtf8 (root))
-            .getChildFile (ProcessorSettingsManager::makerFolderName)
+            .getChildFile (platform::makerName)
             .getChildFile (processorName)
             .getChildFile ("Presets");
     }
