@@ -1,6 +1,7 @@
 #include "platform/TypefaceFiles.h"
 
 #include "platform/ApplicationDataFolders.h"
+#include "platform/MakerName.h"
 #include "platform/RegularFile.h"
 #include "platform/Utf8.h"
 
@@ -28,7 +29,7 @@ std::string findTypefaceFile (const std::string& fileName)
 
     const juce::File root (fromUtf8 (common));
     const auto name = fromUtf8 (fileName);
-    const auto ownFile = root.getChildFile ("Rimo Digital").getChildFile ("Typefaces").getChildFile (name);
+    const auto ownFile = root.getChildFile (makerName).getChildFile ("Typefaces").getChildFile (name);
 
     if (ownFile.existsAsFile())
         return ownFile.getFullPathName().toStdString();
