@@ -1,17 +1,15 @@
 #include "gui/HelpFile.h"
 
+#include "framework/values/GlobalProperties.h"
 #include "framework/values/Localization.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
 #include "platform/MakerName.h"
 
-#include <cstdint>
-
 namespace rimo::gui
 {
 namespace
 {
-    constexpr std::int32_t suiteNameProperty = 6;
     constexpr const char* lastHelpName = "Sonfield";
 
     juce::String withoutBlanksAndColons (const juce::String& name)
@@ -26,10 +24,10 @@ namespace
 
     juce::String getSuiteName (const audio::BaseAudioProcessor& processor, const juce::String& processorName)
     {
-        if (! processor.hasProperty<std::string> (suiteNameProperty))
+        if (! processor.hasProperty<std::string> (processorProperty::suiteName))
             return processorName;
 
-        return files::fromUtf8 (processor.getProperty<std::string> (suiteNameProperty));
+        return files::fromUtf8 (processor.getProperty<std::string> (processorProperty::suiteName));
     }
 } // namespace
 

@@ -17,9 +17,9 @@ constexpr const char* makerWebAddress = "https://www.example.com/";
 juce::File getHelpFileFor (const juce::String& name, const juce::String& code);
 
 /** The first help file in code that exists: the processor's, its suite's
-    (property 6, the processor's name when absent), else the "Sonfield" file
-    without looking whether it exists. Message thread; reads the file system;
-    allocates. */
+    (processorProperty::suiteName, the processor's name when absent), else the
+    "Sonfield" file without looking whether it exists. Message thread; reads the
+    file system; allocates. */
 juce::File getHelpFile (const audio::BaseAudioProcessor& processor, const juce::String& code);
 
 /** The address that opens the processor's help: getHelpFile in the current UI

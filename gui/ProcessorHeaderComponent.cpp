@@ -1,5 +1,6 @@
 #include "gui/ProcessorHeaderComponent.h"
 
+#include "framework/values/GlobalProperties.h"
 #include "framework/values/Utf8.h"
 #include "gui/AboutDialog.h"
 #include "gui/BaseTheme.h"
@@ -15,8 +16,6 @@ namespace rimo::gui
 {
 namespace
 {
-    constexpr std::int32_t trackNameProperty = 8;
-    constexpr std::int32_t trackColourProperty = 9;
     constexpr float headerIconInset = 1.0f / 6.0f;
     constexpr int defaultMargin = 8;
     constexpr int defaultNameWidth = 48;
@@ -197,12 +196,12 @@ void ProcessorHeaderComponent::updateLayout()
 
 juce::String ProcessorHeaderComponent::getTrackName() const
 {
-    return processor != nullptr ? files::fromUtf8 (processor->getVariant (trackNameProperty).toString()) : juce::String();
+    return processor != nullptr ? files::fromUtf8 (processor->getVariant (processorProperty::trackName).toString()) : juce::String();
 }
 
 juce::Colour ProcessorHeaderComponent::getTrackColour() const
 {
-    const auto argb = processor != nullptr ? processor->getProperty<std::uint32_t> (trackColourProperty, 0u) : 0u;
+    const auto argb = processor != nullptr ? processor->getProperty<std::uint32_t> (processorProperty::trackColour, 0u) : 0u;
     return juce::Colour (argb);
 }
 

@@ -1,5 +1,6 @@
 #include "host/ProcessorWrapper.h"
 
+#include "framework/values/GlobalProperties.h"
 #include "framework/values/Localization.h"
 #include "host/ParameterWrapper.h"
 #include "platform/MakerName.h"
@@ -19,7 +20,7 @@ ProcessorWrapper::ProcessorWrapper (std::shared_ptr<audio::BaseAudioProcessor> p
       processor (std::move (processorToWrap))
 {
     settingsFile = createPropertiesFile();
-    processor->setProperty (suiteNameProperty, suiteName.toStdString());
+    processor->setProperty (processorProperty::suiteName, suiteName.toStdString());
     initialiseLanguage();
     processor->addListener (this);
 
@@ -115,8 +116,8 @@ std::shared_ptr<audio::BaseAudioProcessor> ProcessorWrapper::getProcessor() cons
 //==============================================================================
 void ProcessorWrapper::updateTrackProperties (const TrackProperties& properties)
 {
-    processor->setProperty (trackNameProperty, properties.name.toStdString());
-    processor->setProperty (trackColourProperty, Variant (static_cast<std::uint32_t> (properties.colour.getARGB())), true);
+    processor->setProperty (processorProperty::trackName, properties.name.toStdString());
+    processor->setProperty (processorProperty::trackColour, Variant (static_cast<std::uint32_t> (properties.colour.getARGB())), true);
 }
 
 void ProcessorWrapper::parameterInfoChanged (std::int32_t index)

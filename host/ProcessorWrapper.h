@@ -46,11 +46,6 @@ public:
     /** The bus description the constructor takes, for the creation function. */
     using juce::AudioProcessor::BusesProperties;
 
-    /** Properties the wrapper sets on the processor. */
-    static constexpr std::int32_t suiteNameProperty = 6;
-    static constexpr std::int32_t trackNameProperty = 8;
-    static constexpr std::int32_t trackColourProperty = 9;
-
     /** Opens the settings file, names the suite on the processor, starts the UI
         language, listens to the processor, makes one host parameter per processor
         parameter (processor index order, holes skipped) and applies the stored
@@ -81,8 +76,9 @@ public:
     /** The wrapped processor, shared. */
     std::shared_ptr<audio::BaseAudioProcessor> getProcessor() const;
 
-    /** The track's name (UTF-8) and ARGB colour to the processor's properties 8
-        and 9, with notification. Message thread. */
+    /** The track's name (UTF-8) and ARGB colour to the processor's properties
+        processorProperty::trackName and trackColour, with notification. Message
+        thread. */
     void updateTrackProperties (const TrackProperties& properties) override;
 
     /** Lets the host parameter of index read its description again. */

@@ -164,8 +164,8 @@ void ProcessorWrapper::initialiseLanguage()
     auto file = getTranslationFile (files::fromUtf8 (processor->getName()), code);
 
     // Only a regular file hides the next candidate: a FIFO or folder there is no translation.
-    if (! platform::isRegularFile (file) && processor->hasProperty<std::string> (suiteNameProperty))
-        file = getTranslationFile (files::fromUtf8 (processor->getProperty<std::string> (suiteNameProperty)), code);
+    if (! platform::isRegularFile (file) && processor->hasProperty<std::string> (processorProperty::suiteName))
+        file = getTranslationFile (files::fromUtf8 (processor->getProperty<std::string> (processorProperty::suiteName)), code);
 
     if (! platform::isRegularFile (file))
         file = getTranslationFile (editorName, code);

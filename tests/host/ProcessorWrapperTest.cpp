@@ -80,7 +80,7 @@ TEST_F (ProcessorWrapperTest, NamesItselfAndAnswersTheSmallQueries)
     EXPECT_FALSE (wrapper->acceptsMidi());
     EXPECT_FALSE (wrapper->producesMidi());
     EXPECT_EQ (wrapper->getProcessor(), processor);
-    EXPECT_EQ (processor->getProperty<std::string> (ProcessorWrapper::suiteNameProperty), "Kelvora");
+    EXPECT_EQ (processor->getProperty<std::string> (processorProperty::suiteName), "Kelvora");
 
     const std::pair<const char*, int> versions[] = { { "1.0.59", 65595 }, { "2.1", 131328 }, { "3", 196608 }, { "1.x.2", 65538 }, { "", 0 } };
     for (const auto& [text, number] : versions)
@@ -143,8 +143,8 @@ TEST_F (ProcessorWrapperTest, TrackNameAndColourReachTheProcessor)
     track.colour = juce::Colour (0xff112233);
     wrapper->updateTrackProperties (track);
 
-    EXPECT_EQ (processor->getProperty<std::string> (ProcessorWrapper::trackNameProperty), "Stra\xc3\x9f" "e");
-    EXPECT_EQ (processor->getProperty<std::uint32_t> (ProcessorWrapper::trackColourProperty), 0xff112233u);
+    EXPECT_EQ (processor->getProperty<std::string> (processorProperty::trackName), "Stra\xc3\x9f" "e");
+    EXPECT_EQ (processor->getProperty<std::uint32_t> (processorProperty::trackColour), 0xff112233u);
     EXPECT_EQ (log.lines, (std::vector<std::string> { "8 Stra\xc3\x9f" "e", "9 4279312947" }));
     processor->PropertyContainer::removeListener (&log);
 }
