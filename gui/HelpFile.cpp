@@ -2,20 +2,15 @@
 
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Localization.h"
+#include "framework/values/ProcessorDataFolder.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
-#include "platform/MakerName.h"
 
 namespace rimo::gui
 {
 namespace
 {
     constexpr const char* lastHelpName = "Sonfield";
-
-    juce::String withoutBlanksAndColons (const juce::String& name)
-    {
-        return name.removeCharacters (" :");
-    }
 
     bool isExistingFile (const juce::File& file)
     {
@@ -33,16 +28,12 @@ namespace
 
 juce::File getHelpFileFor (const juce::String& name, const juce::String& code)
 {
-    const auto root = platform::getCommonApplicationDataFolder();
+    const auto folder = getProcessorDataFolder (platform::getCommonApplicationDataFolder(), name, "Help");
 
-    if (root.empty())
+    if (folder == juce::File())
         return {};
 
-    return juce::File (files::fromUtf8 (root))
-        .getChildFile (platform::makerName)
-        .getChildFile (name.replaceCharacter (':', ' '))
-        .getChildFile ("Help")
-        .getChildFile (withoutBlanksAndColons (name) + "_" + code + ".html");
+    return folder.getChildFile (withoutBlanksAndColons (name) + "_" + code + ".html");
 }
 
 juce::File getHelpFile (const audio::BaseAudioProcessor& processor, const juce::String& code)

@@ -2,6 +2,7 @@
 
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Localization.h"
+#include "framework/values/ProcessorDataFolder.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
 #include "platform/MakerName.h"
@@ -15,11 +16,6 @@ namespace rimo
 namespace
 {
     constexpr const char* editorName = "Sonfield";
-
-    juce::String withoutBlanksAndColons (const juce::String& text)
-    {
-        return text.removeCharacters (" :");
-    }
 
     // A stored code names a file, so only the characters of language codes pass.
     bool isPlausibleLanguageCode (const juce::String& code)
@@ -135,16 +131,12 @@ void ProcessorWrapper::loadProcessorSettings()
 
 juce::File ProcessorWrapper::getTranslationFile (const juce::String& name, const juce::String& languageCode)
 {
-    const auto commonFolder = platform::getCommonApplicationDataFolder();
+    const auto folder = getProcessorDataFolder (platform::getCommonApplicationDataFolder(), name, "Localization");
 
-    if (commonFolder.empty())
+    if (folder == juce::File())
         return {};
 
-    return juce::File (files::fromUtf8 (commonFolder))
-        .getChildFile (platform::makerName)
-        .getChildFile (name.replaceCharacter (':', ' '))
-        .getChildFile ("Localization")
-        .getChildFile (withoutBlanksAndColons (name) + "_" + languageCode + ".loc");
+    return folder.getChildFile (withoutBlanksAndColons (name) + "_" + languageCode + ".loc");
 }
 
 std::string ProcessorWrapper::translateText (const std::string& text)

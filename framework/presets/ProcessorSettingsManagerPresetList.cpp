@@ -1,35 +1,19 @@
 #include "framework/presets/ProcessorSettingsManager.h"
 
+#include "framework/values/ProcessorDataFolder.h"
 #include "framework/values/Utf8.h"
 #include "platform/ApplicationDataFolders.h"
 #include "platform/FolderListing.h"
-#include "platform/MakerName.h"
 
 #include <cstdint>
 
 namespace rimo
 {
-namespace
-{
-    juce::File presetFolderIn (const std::string& root, const juce::String& processorName)
-    {
-        // Without a root there is no folder: a path from the file-system root would
-        // put presets (and, for the user folder, a created folder) where no one looks.
-        if (root.empty())
-            return {};
-
-        return juce::File (files::fromUtf8 (root))
-            .getChildFile (platform::makerName)
-            .getChildFile (processorName)
-            .getChildFile ("Presets");
-    }
-}
-
 void ProcessorSettingsManager::findPresetFolders()
 {
-    const auto name = files::fromUtf8 (processor->getName()).replaceCharacter (':', ' ');
-    factoryPresetFolder = presetFolderIn (platform::getCommonApplicationDataFolder(), name);
-    userPresetFolder = presetFolderIn (platform::getUserApplicationDataFolder(), name);
+    const auto name = files::fromUtf8 (processor->getName());
+    factoryPresetFolder = getProcessorDataFolder (platform::getCommonApplicationDataFolder(), name, "Presets");
+    userPresetFolder = getProcessorDataFolder (platform::getUserApplicationDataFolder(), name, "Presets");
 
     if (userPresetFolder != juce::File())
         userPresetFolder.createDirectory();
