@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BrinkIcons.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -7,29 +8,13 @@
 namespace rimo::gui
 {
 
-/** The toolkit's icons (resources/README.md): SVG documents drawn in opaque black. */
+/** The toolkit's icons: SVG documents drawn in opaque black, one per name of the
+    icon list in resources/CMakeLists.txt, in its order (CaretUp, CaretRight, ...). */
 enum class Icon
 {
-    CaretUp,
-    CaretRight,
-    CaretDown,
-    CaretLeft,
-    PowerOff,
-    Delete,
-    Reset,
-    Minus,
-    Plus,
-    Undo,
-    Redo,
-    ArrowRight,
-    ArrowLeft,
-    Menu,
-    ChevronRight,
-    ChevronLeft,
-    Search,
-    Wrench,
-    Logo,
-    LogoWithName
+#define BRINK_ICON_ENUMERATOR(name) name,
+    BRINK_ICONS (BRINK_ICON_ENUMERATOR)
+#undef BRINK_ICON_ENUMERATOR
 };
 
 /** A new drawable of icon, parsed from its SVG document: a composite whose content

@@ -3,10 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 using rimo::gui::Icon;
 
 namespace
 {
+    struct ListedIcon
+    {
+        std::string name;
+        Icon icon;
+    };
+
+    const std::vector<ListedIcon> listedIcons {
+#define BRINK_ICON_LISTED(name) { #name, Icon::name },
+        BRINK_ICONS (BRINK_ICON_LISTED)
+#undef BRINK_ICON_LISTED
+    };
+
     struct IconCase
     {
         const char* name;
@@ -73,6 +90,34 @@ TEST (IconsTest, EveryIconIsAnOpaqueBlackDrawingOnItsCanvas)
     }
 
     rimo::gui::testing::saveForViewing (sheet, "Icons");
+}
+
+TEST (IconsTest, EveryListedIconIsADrawingOnACanvas)
+{
+    for (const auto& listed : listedIcons)
+    {
+        const auto icon = rimo::gui::createIcon (listed.icon);
+        auto* composite = dynamic_cast<juce::DrawableComposite*> (icon.get());
+        ASSERT_NE (composite, nullptr) << listed.name;
+        EXPECT_FALSE (composite->getContentArea().isEmpty()) << listed.name;
+    }
+}
+
+// An SVG without its line in the list would never reach the binary data.
+TEST (IconsTest, TheListNamesEverySvgOfTheIconFolder)
+{
+    std::vector<std::string> files, names;
+
+    for (const auto& entry : std::filesystem::directory_iterator (BRINK_ICON_FOLDER))
+        if (entry.path().extension() == ".svg")
+            files.push_back (entry.path().stem().string());
+
+    for (const auto& listed : listedIcons)
+        names.push_back (listed.name);
+
+    std::sort (files.begin(), files.end());
+    std::sort (names.begin(), names.end());
+    EXPECT_EQ (names, files);
 }
 
 TEST (IconsTest, RecolouringReplacesTheBlack)
