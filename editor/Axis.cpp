@@ -1,8 +1,8 @@
 #include "editor/Axis.h"
 
 #include "framework/representations/IdentityValueMapping.h"
-#include "gui/BaseTheme.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/themes/ColourIds.h"
 
 #include <algorithm>
 #include <cmath>

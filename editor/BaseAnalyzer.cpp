@@ -1,7 +1,7 @@
 #include "editor/BaseAnalyzer.h"
 
 #include "framework/values/NumericFunctions.h"
-#include "gui/Icons.h"
+#include "gui/themes/Icons.h"
 
 #include <algorithm>
 #include <cmath>

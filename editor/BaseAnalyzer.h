@@ -6,10 +6,10 @@
 #include "framework/signals/SignalFifo.h"
 #include "framework/signals/SignalFormat.h"
 #include "framework/values/PropertyContainer.h"
-#include "gui/DockableComponent.h"
-#include "gui/IconButton.h"
-#include "gui/PropertyEditor.h"
-#include "gui/PropertyPageComponent.h"
+#include "gui/editorbase/DockableComponent.h"
+#include "gui/editorbase/IconButton.h"
+#include "gui/properties/PropertyEditor.h"
+#include "gui/properties/PropertyPageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "editor/Curve.h"
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/values/NumericFunctions.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/ColourIds.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "editor/CurveEditor.h"
 
-#include "gui/BaseTheme.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/themes/ColourIds.h"
 
 #include <algorithm>
 #include <cmath>

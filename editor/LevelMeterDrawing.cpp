@@ -3,8 +3,8 @@
 #include "editor/LevelMeter.h"
 
 #include "framework/values/NumericFunctions.h"
-#include "gui/BaseTheme.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/themes/ColourIds.h"
 
 #include <algorithm>
 #include <cmath>

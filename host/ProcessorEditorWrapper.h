@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/processor/BaseAudioProcessor.h"
-#include "gui/ProcessorUI.h"
+#include "gui/editorbase/ProcessorUI.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #include "host/SharedTheme.h"
 
 #include "framework/values/Localization.h"
-#include "gui/DarkTheme.h"
-#include "gui/ModernTheme.h"
+#include "gui/themes/DarkTheme.h"
+#include "gui/themes/ModernTheme.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/BaseTheme.h"
+#include "gui/themes/BaseTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

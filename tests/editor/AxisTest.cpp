@@ -1,6 +1,6 @@
 #include "editor/Axis.h"
 
-#include "gui/ColourIds.h"
+#include "gui/themes/ColourIds.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gmock/gmock.h>

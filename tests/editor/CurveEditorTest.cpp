@@ -1,7 +1,7 @@
 #include "editor/CurveEditor.h"
 
 #include "editor/Axis.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/ColourIds.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gmock/gmock.h>

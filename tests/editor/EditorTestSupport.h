@@ -5,7 +5,7 @@
 // mouse events for a component; renders to probe (gui::testing::saveForViewing
 // writes them out to look at).
 
-#include "gui/DarkTheme.h"
+#include "gui/themes/DarkTheme.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "editor/LevelMeter.h"
 
 #include "framework/values/NumericFunctions.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/ColourIds.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/SignalFormats.h"
 #include "tests/support/Sine.h"

@@ -10,7 +10,7 @@
 
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/representations/TextEditorRepresentation.h"
-#include "gui/ProcessorUI.h"
+#include "gui/editorbase/ProcessorUI.h"
 
 #include "tests/framework/TestProcessors.h"
 

@@ -4,9 +4,9 @@
 // probe.
 
 #include "framework/values/Localization.h"
-#include "gui/ColourIds.h"
-#include "gui/DarkTheme.h"
-#include "gui/ModernTheme.h"
+#include "gui/themes/ColourIds.h"
+#include "gui/themes/DarkTheme.h"
+#include "gui/themes/ModernTheme.h"
 #include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
 

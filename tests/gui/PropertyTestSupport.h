@@ -2,8 +2,8 @@
 
 #include "framework/representations/TextEditorRepresentation.h"
 #include "framework/values/PropertyContainer.h"
-#include "gui/PropertyEditor.h"
-#include "gui/PropertyPageComponent.h"
+#include "gui/properties/PropertyEditor.h"
+#include "gui/properties/PropertyPageComponent.h"
 #include "tests/support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

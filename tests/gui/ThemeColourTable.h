@@ -3,8 +3,8 @@
 // Every colour id the themes set, with the ARGB each theme stores: the palette,
 // the toolkit's ids and the framework ids, derived colours included.
 
-#include "gui/BaseTheme.h"
-#include "gui/ColourIds.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/themes/ColourIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

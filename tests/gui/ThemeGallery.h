@@ -3,9 +3,9 @@
 // One of every standard control the themes draw, on the theme's background under
 // its header strip: what the gallery renders show.
 
-#include "gui/BaseTheme.h"
-#include "gui/IconButton.h"
-#include "gui/Icons.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/editorbase/IconButton.h"
+#include "gui/themes/Icons.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

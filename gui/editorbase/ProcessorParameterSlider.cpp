@@ -1,0 +1,216 @@
+#include "gui/editorbase/ProcessorParameterSlider.h"
+
+#include <cmath>
+
+namespace rimo::gui
+{
+
+ProcessorParameterSlider::ProcessorParameterSlider (const juce::String& name)
+    : juce::Slider (name)
+{
+    addMouseListener (&childHoverListener, true);
+}
+
+ProcessorParameterSlider::~ProcessorParameterSlider()
+{
+    removeMouseListener (&childHoverListener);
+    closeGesture();
+}
+
+void ProcessorParameterSlider::attachToParameter (audio::BaseAudioProcessor* newProcessor, std::int32_t index)
+{
+    processor = newProcessor;
+    parameterIndex = index;
+
+    const auto info = processor->getParameterInfo (index);
+    defaultValue = info.defaultValue;
+    step = std::pow (10.0, -info.decimals);
+
+    setRange (info.minValue, info.maxValue, step);
+    setValue (processor->getParameterValue (index), juce::dontSendNotification);
+    setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+}
+
+void ProcessorParameterSlider::updateFromParameter()
+{
+    if (processor == nullptr)
+        return;
+
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    processor->getParameterRange (parameterIndex, &minimum, &maximum);
+    setRange (minimum, maximum, step);
+    setValue (processor->getParameterValue (parameterIndex), juce::dontSendNotification);
+}
+
+void ProcessorParameterSlider::mouseDown (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseDown (event);
+    lastMousePosition = event.getPosition();
+    lastFineStepTime = event.eventTime;
+    fineDragRemainder = 0.0;
+}
+
+void ProcessorParameterSlider::mouseDrag (const juce::MouseEvent& event)
+{
+    if (isFineModifier (event.mods))
+        fineDrag (event);
+    else
+        juce::Slider::mouseDrag (event);
+}
+
+void ProcessorParameterSlider::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (isFineModifier (event.mods))
+        fineWheel (event, wheel);
+    else
+        coarseWheel (event, wheel);
+}
+
+void ProcessorParameterSlider::startedDragging()
+{
+}
+
+void ProcessorParameterSlider::stoppedDragging()
+{
+    closeGesture();
+}
+
+void ProcessorParameterSlider::valueChanged()
+{
+    if (processor == nullptr)
+        return;
+
+    openGesture();
+    processor->setParameterValue (parameterIndex, static_cast<float> (getValue()), nullptr, true);
+}
+
+bool ProcessorParameterSlider::isFineModifier (const juce::ModifierKeys& modifiers) noexcept
+{
+    return modifiers.isCtrlDown();
+}
+
+bool ProcessorParameterSlider::isHorizontalDrag() const noexcept
+{
+    switch (getSliderStyle())
+    {
+        case LinearHorizontal:
+        case LinearBar:
+        case RotaryHorizontalDrag:
+        case TwoValueHorizontal:
+        case ThreeValueHorizontal:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ProcessorParameterSlider::fineStepDue (const juce::MouseEvent& event) const noexcept
+{
+    return (event.eventTime - lastFineStepTime).inMilliseconds() > fineStepIntervalMs;
+}
+
+void ProcessorParameterSlider::fineDrag (const juce::MouseEvent& event)
+{
+    // An early event is dropped without taking its position, so its movement
+    // counts with the next accepted one.
+    if (! isEnabled() || ! fineStepDue (event))
+        return;
+
+    const auto position = event.getPosition();
+    const auto pixels = isHorizontalDrag() ? position.x - lastMousePosition.x : lastMousePosition.y - position.y;
+    const auto wanted = juce::jlimit (getMinimum(), getMaximum(),
+                                      getValue() + fineDragRemainder + pixels * step * fineDragStepsPerPixel);
+
+    // The slider snaps to its step; what it did not apply waits for the next move.
+    setValue (wanted, juce::sendNotificationSync);
+    fineDragRemainder = wanted - getValue();
+
+    lastMousePosition = position;
+    lastFineStepTime = event.eventTime;
+}
+
+void ProcessorParameterSlider::fineWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    fineWheelActive = true;
+
+    if (! isEnabled() || event.mods.isAnyMouseButtonDown() || ! fineStepDue (event))
+        return;
+
+    if (! wheel.isInertial)
+    {
+        const auto direction = (wheel.deltaY >= 0.0f ? 1.0 : -1.0) * (wheel.isReversed ? -1.0 : 1.0);
+
+        // Each fine step is a gesture of its own: nothing else would end it.
+        const ScopedDragNotification gesture (*this);
+        setValue (getValue() + direction * step, juce::sendNotificationSync);
+    }
+
+    lastFineStepTime = event.eventTime;
+}
+
+void ProcessorParameterSlider::coarseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (! wheel.isInertial)
+        fineWheelActive = false;
+
+    // The momentum of a fine scroll must not turn into coarse steps.
+    if (fineWheelActive)
+        return;
+
+    juce::Slider::mouseWheelMove (event, wheel);
+}
+
+void ProcessorParameterSlider::openGesture()
+{
+    if (gestureOpen)
+        return;
+
+    // A gesture another control holds on the parameter stays that control's to end.
+    auto* parameter = processor->getParameter (parameterIndex);
+
+    if (parameter == nullptr || parameter->inGesture)
+        return;
+
+    parameter->inGesture = true;
+    gestureOpen = true;
+    processor->notifyParameterGestureBegin (parameterIndex);
+}
+
+void ProcessorParameterSlider::closeGesture()
+{
+    if (! gestureOpen)
+        return;
+
+    gestureOpen = false;
+
+    if (auto* parameter = processor->getParameter (parameterIndex); parameter != nullptr)
+    {
+        parameter->inGesture = false;
+        processor->notifyParameterGestureEnd (parameterIndex);
+    }
+}
+
+void ProcessorParameterSlider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    lookAndFeelChanged();
+}
+
+void ProcessorParameterSlider::ChildHoverListener::mouseEnter (const juce::MouseEvent& event)
+{
+    repaintForChild (event);
+}
+
+void ProcessorParameterSlider::ChildHoverListener::mouseExit (const juce::MouseEvent& event)
+{
+    repaintForChild (event);
+}
+
+void ProcessorParameterSlider::ChildHoverListener::repaintForChild (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &owner)
+        owner.repaint();
+}
+
+} // namespace rimo::gui
