@@ -10,7 +10,7 @@
 
 namespace rimo::audio
 {
-TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
+TEST (BrinkProcessorTest, IsTheLimiterWithTheProductIdentity)
 {
     const test::ScopedPresetFolders folders { "Brink" };
     const auto processor = std::make_shared<BrinkProcessor>();
@@ -27,7 +27,7 @@ TEST (BrinkProcessor, IsTheLimiterWithTheProductIdentity)
     EXPECT_EQ (processor->getCurrentPresetIndex(), 0) << "the Reset entry";
 }
 
-TEST (BrinkProcessor, PresetsRoundTripThroughTheLimiterParameters)
+TEST (BrinkProcessorTest, PresetsRoundTripThroughTheLimiterParameters)
 {
     const test::ScopedPresetFolders folders { "Brink" };
     BrinkProcessor processor;
@@ -40,7 +40,7 @@ TEST (BrinkProcessor, PresetsRoundTripThroughTheLimiterParameters)
     EXPECT_EQ (processor.getParameterValue (Limiter::outputLevelIndex), -3.0f);
 }
 
-TEST (BrinkProcessor, CreatesTheEditorThroughTheFactoryItWasGiven)
+TEST (BrinkProcessorTest, CreatesTheEditorThroughTheFactoryItWasGiven)
 {
     const test::ScopedPresetFolders folders { "Brink" };
     static BrinkProcessor* madeFor = nullptr;
@@ -56,7 +56,7 @@ TEST (BrinkProcessor, CreatesTheEditorThroughTheFactoryItWasGiven)
     EXPECT_EQ (madeFor, &withFactory) << "the factory is asked for this processor's editor";
 }
 
-TEST (BrinkProcessor, DeletesWholeThroughEitherBase)
+TEST (BrinkProcessorTest, DeletesWholeThroughEitherBase)
 {
     const test::ScopedPresetFolders folders { "Brink" };
     std::unique_ptr<BaseAudioProcessor> asProcessor = std::make_unique<BrinkProcessor>();
@@ -69,7 +69,7 @@ TEST (BrinkProcessor, DeletesWholeThroughEitherBase)
     EXPECT_NE (dynamic_cast<ProcessorSettingsManager*> (shared.get()), nullptr) << "the bridge finds the manager by a cast";
 }
 
-TEST (BrinkProcessor, KitStartUpFlushesDenormalsOnTheCallingThreadOnly)
+TEST (BrinkProcessorTest, KitStartUpFlushesDenormalsOnTheCallingThreadOnly)
 {
     kit::setDenormalsFlushed (false);
     bool flushedThere = false;

@@ -48,7 +48,7 @@ namespace
     const Generator counter = [] (int channel, int index) { return float (index) + 0.25f * float (channel); };
 } // namespace
 
-TEST (Delay, MakeFadeRampIsARaisedCosine)
+TEST (DelayTest, MakeFadeRampIsARaisedCosine)
 {
     const auto falling = makeFadeRamp (2, 4, 1.0f, 0.0f);
     const std::vector<float> expected { 1.0f, 0.853553f, 0.5f, 0.146447f };
@@ -68,7 +68,7 @@ TEST (Delay, MakeFadeRampIsARaisedCosine)
         EXPECT_EQ (constant.getReadPointer (0)[i], 0.5f);
 }
 
-TEST (Delay, ExactDelayOverRandomBlockSplits)
+TEST (DelayTest, ExactDelayOverRandomBlockSplits)
 {
     for (const int length : { 0, 1, 3, 1440 })
     {
@@ -90,7 +90,7 @@ TEST (Delay, ExactDelayOverRandomBlockSplits)
     }
 }
 
-TEST (Delay, LengthZeroPassesTheInputThrough)
+TEST (DelayTest, LengthZeroPassesTheInputThrough)
 {
     Delay<float> delay;
     const auto input = generate (3, 0, 100, counter);
@@ -98,7 +98,7 @@ TEST (Delay, LengthZeroPassesTheInputThrough)
     EXPECT_EQ (output.getData(), input.getData()) << "no copy is made";
 }
 
-TEST (Delay, ChannelChangeAndResetStartFromSilence)
+TEST (DelayTest, ChannelChangeAndResetStartFromSilence)
 {
     struct Case { std::string name; int newChannels; bool reset; };
     const std::vector<Case> cases { { "stereo to mono", 1, false }, { "stereo to three", 3, false }, { "reset", 2, true } };
@@ -125,7 +125,7 @@ TEST (Delay, ChannelChangeAndResetStartFromSilence)
 
 // A length change rebuilds the held content; the output must stay free of steps
 // there and at both joins with the surrounding output.
-TEST (Delay, LengthChangesKeepTheOutputContinuous)
+TEST (DelayTest, LengthChangesKeepTheOutputContinuous)
 {
     const float omega = 2.0f * 3.14159265f * 0.002f;
     const Generator dc = [] (int, int) { return 1.0f; };
@@ -168,7 +168,7 @@ TEST (Delay, LengthChangesKeepTheOutputContinuous)
 
 // With a counter as input, the rebuilt content must begin with the sample that was
 // due next and be followed directly by the next input.
-TEST (Delay, RebuiltContentJoinsTheNeighbouringSamples)
+TEST (DelayTest, RebuiltContentJoinsTheNeighbouringSamples)
 {
     struct Case { int from; int to; };
     for (const auto& c : std::vector<Case> { { 1536, 1440 }, { 1440, 1536 }, { 360, 1440 }, { 1440, 360 } })

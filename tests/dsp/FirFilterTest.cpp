@@ -130,7 +130,7 @@ namespace
     }
 } // namespace
 
-TEST (FirFilter, EqualsDirectConvolutionForEveryLengthAndBlockSequence)
+TEST (FirFilterTest, EqualsDirectConvolutionForEveryLengthAndBlockSequence)
 {
     for (const int taps : { 1, 3, 128, 129, 384, 1440, 5760 })
     {
@@ -157,7 +157,7 @@ TEST (FirFilter, EqualsDirectConvolutionForEveryLengthAndBlockSequence)
     }
 }
 
-TEST (FirFilter, ConvolvesWithEachOfSeveralResponses)
+TEST (FirFilterTest, ConvolvesWithEachOfSeveralResponses)
 {
     const int total = 5000;
     const std::vector<Signal<float>> responses { randomSignal (2, 1440, 1), randomSignal (2, 1440, 2), randomSignal (2, 700, 3) };
@@ -172,7 +172,7 @@ TEST (FirFilter, ConvolvesWithEachOfSeveralResponses)
         expectNear (outputs[i], directConvolution (input, responses[i]), toleranceFor (responses[i]), 0, "response " + std::to_string (i));
 }
 
-TEST (FirFilter, SegmentLayoutFollowsResponseLengthAndBlockSize)
+TEST (FirFilterTest, SegmentLayoutFollowsResponseLengthAndBlockSize)
 {
     struct Case
     {
@@ -219,7 +219,7 @@ TEST (FirFilter, SegmentLayoutFollowsResponseLengthAndBlockSize)
 
 // Hosts vary the block size; a head that still fits the block is kept, so the
 // head is rebuilt only when a block outgrows it or uses a quarter of it or less.
-TEST (FirFilter, HeadStaysWhileBlocksFitIt)
+TEST (FirFilterTest, HeadStaysWhileBlocksFitIt)
 {
     const struct
     {
@@ -240,7 +240,7 @@ TEST (FirFilter, HeadStaysWhileBlocksFitIt)
 
 // A primed filter must continue from the primed level at once; on a filter that
 // has run, stale computed output must not play out first.
-TEST (FirFilter, PrimedLevelHoldsFromTheFirstSample)
+TEST (FirFilterTest, PrimedLevelHoldsFromTheFirstSample)
 {
     struct Case { std::string name; int taps; int blockSize; bool used; };
     const std::vector<Case> cases {
@@ -274,7 +274,7 @@ TEST (FirFilter, PrimedLevelHoldsFromTheFirstSample)
 
 // The stored input stays: from the next block on the output is the convolution of
 // the whole stream with the new response.
-TEST (FirFilter, NewResponseAppliesFromTheNextBlock)
+TEST (FirFilterTest, NewResponseAppliesFromTheNextBlock)
 {
     struct Case { std::string name; int before; int after; };
     const std::vector<Case> cases { { "same length", 1440, 1440 }, { "shorter", 5760, 1440 }, { "much shorter", 5760, 100 } };
@@ -298,7 +298,7 @@ TEST (FirFilter, NewResponseAppliesFromTheNextBlock)
 
 // Another channel or response count drops every segment and the stored input: the
 // new stream convolves as if from silence.
-TEST (FirFilter, ANewChannelOrResponseCountStartsFromSilence)
+TEST (FirFilterTest, ANewChannelOrResponseCountStartsFromSilence)
 {
     struct Case { std::string name; std::vector<Signal<float>> before; std::vector<Signal<float>> after; };
     const std::vector<Case> cases {
@@ -323,7 +323,7 @@ TEST (FirFilter, ANewChannelOrResponseCountStartsFromSilence)
     }
 }
 
-TEST (FirFilter, RefusesMismatchedChannelCounts)
+TEST (FirFilterTest, RefusesMismatchedChannelCounts)
 {
     const auto filter = makeFirFilter (randomSignal (2, 300, 1));
     EXPECT_THROW (filter->process (randomSignal (1, 64, 2)), std::invalid_argument);

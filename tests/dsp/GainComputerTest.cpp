@@ -89,7 +89,7 @@ namespace
     }
 } // namespace
 
-TEST (GainComputer, CoefficientsCoverNinetyPercentOfAStepInTheirTime)
+TEST (GainComputerTest, CoefficientsCoverNinetyPercentOfAStepInTheirTime)
 {
     const auto k = PreCompressorCoefficients::make (2.0f, 1000.0f, true, 192000.0);
     EXPECT_FLOAT_EQ (k.attack, static_cast<float> (1.0 - std::pow (10.0, -1.0 / (0.002 * 192000.0))));
@@ -107,7 +107,7 @@ TEST (GainComputer, CoefficientsCoverNinetyPercentOfAStepInTheirTime)
 
 // The lanes, the release carried between channels and the state carried between
 // blocks, against the sample-by-sample reference, bit for bit.
-TEST (GainComputer, PreCompressorMatchesTheScalarReference)
+TEST (GainComputerTest, PreCompressorMatchesTheScalarReference)
 {
     struct Case
     {
@@ -166,7 +166,7 @@ TEST (GainComputer, PreCompressorMatchesTheScalarReference)
     }
 }
 
-TEST (GainComputer, PreCompressorFollowsConstantLevels)
+TEST (GainComputerTest, PreCompressorFollowsConstantLevels)
 {
     const auto k = PreCompressorCoefficients::make (2.0f, 1000.0f, true, 48000.0);
     PreCompressorState state;
@@ -198,7 +198,7 @@ TEST (GainComputer, PreCompressorFollowsConstantLevels)
     EXPECT_TRUE (std::isfinite (state.averageLevel[0]));
 }
 
-TEST (GainComputer, PreCompressorRefusesStateWithFewerChannels)
+TEST (GainComputerTest, PreCompressorRefusesStateWithFewerChannels)
 {
     PreCompressorState state;
     state.reset (1);
@@ -207,7 +207,7 @@ TEST (GainComputer, PreCompressorRefusesStateWithFewerChannels)
     EXPECT_EQ (state.gainState, std::vector<float> { 1.0f });
 }
 
-TEST (GainComputer, LinkChannelsBlendsWithTheLowestGain)
+TEST (GainComputerTest, LinkChannelsBlendsWithTheLowestGain)
 {
     const auto gains = randomLevels (3, 37, 9, 1.0f);
     const auto signal = toSignal (gains, 0, 37);
@@ -234,7 +234,7 @@ TEST (GainComputer, LinkChannelsBlendsWithTheLowestGain)
 }
 
 // Whatever the linking, the combined gain holds every sample at or below full scale.
-TEST (GainComputer, CombinedGainTimesLevelNeverExceedsOne)
+TEST (GainComputerTest, CombinedGainTimesLevelNeverExceedsOne)
 {
     const auto k = PreCompressorCoefficients::make (2.0f, 50.0f, true, 48000.0);
 

@@ -118,7 +118,7 @@ namespace
     }
 } // namespace
 
-TEST (Limiter, ParametersAsTheHostSeesThem)
+TEST (LimiterTest, ParametersAsTheHostSeesThem)
 {
     struct Row
     {
@@ -163,7 +163,7 @@ TEST (Limiter, ParametersAsTheHostSeesThem)
     }
 }
 
-TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
+TEST (LimiterTest, LatencyRecordFollowsTheFormatAndLookAhead)
 {
     struct Case
     {
@@ -219,7 +219,7 @@ TEST (Limiter, LatencyRecordFollowsTheFormatAndLookAhead)
 // Each rate after a limiter prepared at 48 kHz: an impulse comes out exactly as
 // late as reported, at the level it went in (times the output level). At 2 * 10^8
 // Hz the resamplers refuse factor 4 and the limiter runs at 1.
-TEST (Limiter, HighRatesDelayAnImpulseByTheReportedLatency)
+TEST (LimiterTest, HighRatesDelayAnImpulseByTheReportedLatency)
 {
     struct Case
     {
@@ -261,7 +261,7 @@ TEST (Limiter, HighRatesDelayAnImpulseByTheReportedLatency)
 // What the host is told and hears agree for a refused pair: latency 0 and the
 // input unchanged, with nothing of the rate before in use. Only different (usable)
 // rates are stored. The next accepted rate starts afresh.
-TEST (Limiter, RefusedFormatsPassTheInputThroughWithLatencyZero)
+TEST (LimiterTest, RefusedFormatsPassTheInputThroughWithLatencyZero)
 {
     struct Case
     {
@@ -317,7 +317,7 @@ TEST (Limiter, RefusedFormatsPassTheInputThroughWithLatencyZero)
         }
 }
 
-TEST (Limiter, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
+TEST (LimiterTest, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
 {
     Limiter limiter;
     ASSERT_TRUE (limiter.setSignalFormats (makeFormat (2, 48000), makeFormat (2, 48000)));
@@ -340,7 +340,7 @@ TEST (Limiter, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
 
 // The reported latency is the delay of the audio through a host that primes its
 // queue with the block delay: low-level noise (no limiting) against its output.
-TEST (Limiter, ReportedLatencyIsTheMeasuredDelay)
+TEST (LimiterTest, ReportedLatencyIsTheMeasuredDelay)
 {
    #if defined(__SANITIZE_ADDRESS__)
     const std::vector<double> rates { 48000, 96000 };
@@ -380,7 +380,7 @@ TEST (Limiter, ReportedLatencyIsTheMeasuredDelay)
                     }
 }
 
-TEST (Limiter, DefaultsAt48kHzReport542Samples)
+TEST (LimiterTest, DefaultsAt48kHzReport542Samples)
 {
     Limiter limiter;
     test::HostSimulator host (limiter, 2, 48000);
@@ -401,7 +401,7 @@ TEST (Limiter, DefaultsAt48kHzReport542Samples)
 
 // Before the return to the host rate every sample is within the output level's
 // ceiling; the output writers see every F-th of those samples.
-TEST (Limiter, HotMaterialStaysWithinTheCeiling)
+TEST (LimiterTest, HotMaterialStaysWithinTheCeiling)
 {
     const auto noise = test::randomSignal (2, 24000, 6);
     auto tone = sine (2, 24000, 997.0 / 48000.0, 0.9f);
@@ -433,7 +433,7 @@ TEST (Limiter, HotMaterialStaysWithinTheCeiling)
             }
 }
 
-TEST (Limiter, KnownLevelsSettleWhereExpected)
+TEST (LimiterTest, KnownLevelsSettleWhereExpected)
 {
     const float ceiling = ceilingFor (-1.0f);
 
@@ -468,7 +468,7 @@ TEST (Limiter, KnownLevelsSettleWhereExpected)
 // A 12 kHz sine at 48 kHz sampled 45 degrees off its peaks: its samples reach only
 // 0.707 of its peak. Oversampling sees the true peak; without it the output's true
 // peak lies about 3 dB above the ceiling.
-TEST (Limiter, OversamplingHoldsTheTruePeak)
+TEST (LimiterTest, OversamplingHoldsTheTruePeak)
 {
     const float ceiling = ceilingFor (-1.0f);
 
@@ -496,7 +496,7 @@ TEST (Limiter, OversamplingHoldsTheTruePeak)
 
 // A peak in the left channel only: how much of its gain reduction the right
 // channel takes, by peak and compressor linking.
-TEST (Limiter, ChannelLinkingSharesTheGainReduction)
+TEST (LimiterTest, ChannelLinkingSharesTheGainReduction)
 {
     Signal<float> material (2, 24000, 0.0f);
     for (int j = 0; j < 24000; ++j)
@@ -547,7 +547,7 @@ TEST (Limiter, ChannelLinkingSharesTheGainReduction)
 
 // The gain curve stays smooth across a look-ahead change: the new smoothing
 // filter starts from the current gain.
-TEST (Limiter, LookAheadChangeKeepsTheGainContinuous)
+TEST (LimiterTest, LookAheadChangeKeepsTheGainContinuous)
 {
     for (const int factor : { 1, 4 })
     {
@@ -584,7 +584,7 @@ TEST (Limiter, LookAheadChangeKeepsTheGainContinuous)
 
 // An oversampling change reaches the host as a new block delay; once the host has
 // started again, the audio's delay is the new report.
-TEST (Limiter, OversamplingChangeEndsWithTheNewReportedDelay)
+TEST (LimiterTest, OversamplingChangeEndsWithTheNewReportedDelay)
 {
     const auto noise = scaled (test::randomSignal (2, 20000, 9), 0.05f);
 
@@ -611,7 +611,7 @@ TEST (Limiter, OversamplingChangeEndsWithTheNewReportedDelay)
 
 // A state loaded between blocks (the host then resets before it asks for the
 // latency): the reset takes the waiting changes, so nothing restarts afterwards.
-TEST (Limiter, AResetTakesTheChangesWaitingForTheNextBlock)
+TEST (LimiterTest, AResetTakesTheChangesWaitingForTheNextBlock)
 {
     const struct
     {
@@ -643,7 +643,7 @@ TEST (Limiter, AResetTakesTheChangesWaitingForTheNextBlock)
 
 // A stored value that leaves F and L as they are rebuilds nothing, nor does asking
 // again for a factor the resamplers refused: the output is the same as without it.
-TEST (Limiter, ValuesThatKeepFAndLRebuildNothing)
+TEST (LimiterTest, ValuesThatKeepFAndLRebuildNothing)
 {
     struct Case
     {
@@ -684,7 +684,7 @@ TEST (Limiter, ValuesThatKeepFAndLRebuildNothing)
     }
 }
 
-TEST (Limiter, BypassPassesTheDelayedInputAndStillMeters)
+TEST (LimiterTest, BypassPassesTheDelayedInputAndStillMeters)
 {
     auto input = sine (2, 12000, 1000.0 / 48000.0, 0.6f);
     const auto upper = sine (2, 12000, 5000.0 / 48000.0, 0.35f);
@@ -714,7 +714,7 @@ TEST (Limiter, BypassPassesTheDelayedInputAndStillMeters)
     }
 }
 
-TEST (Limiter, WritersGetHostRateBlocksInListOrder)
+TEST (LimiterTest, WritersGetHostRateBlocksInListOrder)
 {
     Limiter limiter;
     RecordingWriter first, second, gain;
@@ -741,7 +741,7 @@ TEST (Limiter, WritersGetHostRateBlocksInListOrder)
     EXPECT_EQ (limiter.getNumWriters(), 2u);
 }
 
-TEST (Limiter, FirstBlocksAfterResetMayBeEmpty)
+TEST (LimiterTest, FirstBlocksAfterResetMayBeEmpty)
 {
     // At 96 kHz the upsampler holds N - N / 2 + 2 = 74 samples back after a reset.
     Limiter limiter;

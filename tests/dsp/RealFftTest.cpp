@@ -16,7 +16,7 @@ namespace
     using test::randomSignal;
 } // namespace
 
-TEST (RealFft, ForwardMatchesTheDiscreteFourierTransformAndInverseRestoresTheInput)
+TEST (RealFftTest, ForwardMatchesTheDiscreteFourierTransformAndInverseRestoresTheInput)
 {
     const double twoPi = 6.283185307179586;
     RealFft fft;
@@ -52,7 +52,7 @@ TEST (RealFft, ForwardMatchesTheDiscreteFourierTransformAndInverseRestoresTheInp
     }
 }
 
-TEST (RealFft, RefusesSizesThatAreNotPowersOfTwo)
+TEST (RealFftTest, RefusesSizesThatAreNotPowersOfTwo)
 {
     RealFft fft;
     for (const int size : { 0, 1, 12, -8 })

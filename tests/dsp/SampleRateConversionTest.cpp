@@ -107,7 +107,7 @@ namespace
     }
 } // namespace
 
-TEST (SampleRateConversion, DesignsTheTableAndReportsItsLatency)
+TEST (SampleRateConversionTest, DesignsTheTableAndReportsItsLatency)
 {
     struct Case
     {
@@ -154,7 +154,7 @@ TEST (SampleRateConversion, DesignsTheTableAndReportsItsLatency)
 // The whole stream against a direct polyphase reference with exact phases, for
 // every block split. With a factor of 3 an accumulated read position would fall
 // one phase early; the exact step keeps every output on its row.
-TEST (SampleRateConversion, WholeStepConversionMatchesTheDirectReference)
+TEST (SampleRateConversionTest, WholeStepConversionMatchesTheDirectReference)
 {
     const std::vector<Conversion> setups {
         { "up 2", 48000, 96000, 2 },
@@ -190,7 +190,7 @@ TEST (SampleRateConversion, WholeStepConversionMatchesTheDirectReference)
         }
 }
 
-TEST (SampleRateConversion, EveryFactorthUpsampledOutputIsAnInputSample)
+TEST (SampleRateConversionTest, EveryFactorthUpsampledOutputIsAnInputSample)
 {
     const auto input = test::randomSignal (1, 3000, 5);
 
@@ -207,7 +207,7 @@ TEST (SampleRateConversion, EveryFactorthUpsampledOutputIsAnInputSample)
     }
 }
 
-TEST (SampleRateConversion, UpThenDownReturnsTheSineAligned)
+TEST (SampleRateConversionTest, UpThenDownReturnsTheSineAligned)
 {
     const auto input = sine (2, 9600, 1000.0 / 48000.0, 0.5f);
 
@@ -240,7 +240,7 @@ TEST (SampleRateConversion, UpThenDownReturnsTheSineAligned)
 // in samples of the slower side (the host side in the limiter, whose latency adds
 // both converters' block delays); in steady state every block gives 1 / c outputs
 // per input sample.
-TEST (SampleRateConversion, HoldBackStaysWithinTheBlockDelay)
+TEST (SampleRateConversionTest, HoldBackStaysWithinTheBlockDelay)
 {
     const std::vector<Conversion> setups {
         { "up 4", 48000, 192000, 4 }, { "up 3", 48000, 144000, 3 }, { "up 2 at 96 kHz", 96000, 192000, 2 },
@@ -274,7 +274,7 @@ TEST (SampleRateConversion, HoldBackStaysWithinTheBlockDelay)
         }
 }
 
-TEST (SampleRateConversion, FirstBlocksAfterResetAreHeldBack)
+TEST (SampleRateConversionTest, FirstBlocksAfterResetAreHeldBack)
 {
     SampleRateConversion converter;
     configure (converter, { "unchanged", 48000, 48000, 64 }, 1);
@@ -289,7 +289,7 @@ TEST (SampleRateConversion, FirstBlocksAfterResetAreHeldBack)
     EXPECT_EQ (run (converter, input, { 100, 100 }).outputCounts, (std::vector<int> { 100 - 36 - 1, 100 }));
 }
 
-TEST (SampleRateConversion, BypassCopiesOneToOne)
+TEST (SampleRateConversionTest, BypassCopiesOneToOne)
 {
     SampleRateConversion converter;
     configure (converter, { "up 4", 48000, 192000, 4 });
@@ -304,7 +304,7 @@ TEST (SampleRateConversion, BypassCopiesOneToOne)
     }
 }
 
-TEST (SampleRateConversion, FractionalRatioFollowsTheSine)
+TEST (SampleRateConversionTest, FractionalRatioFollowsTheSine)
 {
     const double frequency = 1000.0;
     const auto input = sine (1, 8820, frequency / 44100.0, 0.5f);
@@ -323,7 +323,7 @@ TEST (SampleRateConversion, FractionalRatioFollowsTheSine)
     }
 }
 
-TEST (SampleRateConversion, RefusesUnusableRatesAndDesigns)
+TEST (SampleRateConversionTest, RefusesUnusableRatesAndDesigns)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();

@@ -88,7 +88,7 @@ namespace
     }
 } // namespace
 
-TEST (SlidingFilter, SmallExamples)
+TEST (SlidingFilterTest, SmallExamples)
 {
     struct Case { Mode mode; int window; std::vector<int> split; std::vector<float> expected; };
     const std::vector<Case> cases {
@@ -108,7 +108,7 @@ TEST (SlidingFilter, SmallExamples)
     }
 }
 
-TEST (SlidingFilter, MatchesBruteForceOverWindowsSplitsAndModes)
+TEST (SlidingFilterTest, MatchesBruteForceOverWindowsSplitsAndModes)
 {
     const int numSamples = 6000;
     const auto input = randomStream (2, numSamples, 11);
@@ -130,7 +130,7 @@ TEST (SlidingFilter, MatchesBruteForceOverWindowsSplitsAndModes)
         }
 }
 
-TEST (SlidingFilter, WindowChangesTakeEffectAtTheNextSample)
+TEST (SlidingFilterTest, WindowChangesTakeEffectAtTheNextSample)
 {
     const int numSamples = 8000;
     const auto input = randomStream (1, numSamples, 5);
@@ -156,7 +156,7 @@ TEST (SlidingFilter, WindowChangesTakeEffectAtTheNextSample)
     }
 }
 
-TEST (SlidingFilter, ResetAndChannelChanges)
+TEST (SlidingFilterTest, ResetAndChannelChanges)
 {
     const auto first = randomStream (2, 500, 1);
     const auto second = randomStream (3, 500, 2);
@@ -184,7 +184,7 @@ TEST (SlidingFilter, ResetAndChannelChanges)
 
 // A channel added and a mode change mid-stream, in the middle of a window's worth
 // of samples, start from an empty window.
-TEST (SlidingFilter, AddedChannelsAndModeChangesStartEmpty)
+TEST (SlidingFilterTest, AddedChannelsAndModeChangesStartEmpty)
 {
     const int window = 100;
     const auto input = randomStream (2, 1000, 7);
@@ -210,7 +210,7 @@ TEST (SlidingFilter, AddedChannelsAndModeChangesStartEmpty)
 }
 
 // Equal values of different sign: the newest one comes out.
-TEST (SlidingFilter, NewestOfEqualValuesWins)
+TEST (SlidingFilterTest, NewestOfEqualValuesWins)
 {
     const std::vector<bool> negative { false, true, false, false, false };
 

@@ -44,7 +44,7 @@ namespace
     const SquareRootMapping squareRoot;
 } // namespace
 
-TEST (AxisTicks, SteppedTicksTakeTheSmallestStepThatKeepsTheSpacing)
+TEST (AxisTicksTest, SteppedTicksTakeTheSmallestStepThatKeepsTheSpacing)
 {
     const struct
     {
@@ -93,7 +93,7 @@ TEST (AxisTicks, SteppedTicksTakeTheSmallestStepThatKeepsTheSpacing)
     }
 }
 
-TEST (AxisTicks, DecibelTicksKeepTheSpacingOfTheWidestLevel)
+TEST (AxisTicksTest, DecibelTicksKeepTheSpacingOfTheWidestLevel)
 {
     const juce::String minusInfinity (juce::CharPointer_UTF8 ("-\xe2\x88\x9e"));
     const auto below = [] (int levelDb) { return -std::pow (10.0, levelDb / 20.0); };
@@ -150,7 +150,7 @@ TEST (AxisTicks, DecibelTicksKeepTheSpacingOfTheWidestLevel)
     }
 }
 
-TEST (AxisTicks, CustomTicksSkipThoseTooCloseToTheLastKept)
+TEST (AxisTicksTest, CustomTicksSkipThoseTooCloseToTheLastKept)
 {
     const struct
     {
@@ -188,7 +188,7 @@ TEST (AxisTicks, CustomTicksSkipThoseTooCloseToTheLastKept)
     }
 }
 
-TEST (AxisTicks, NoWidthOrHeightHasNoTicksInAnyMode)
+TEST (AxisTicksTest, NoWidthOrHeightHasNoTicksInAnyMode)
 {
     const std::vector<AxisTick> candidates { { "a", 0.5f } };
 
@@ -206,7 +206,7 @@ TEST (AxisTicks, NoWidthOrHeightHasNoTicksInAnyMode)
     }
 }
 
-TEST (AxisTicks, FindsTheStepThatCoversTheWantedFraction)
+TEST (AxisTicksTest, FindsTheStepThatCoversTheWantedFraction)
 {
     const struct
     {

@@ -143,7 +143,7 @@ namespace
 
 // The writer keeps at most half a second ahead of the analysis (it waits by
 // itself; the analyser never makes it wait), so nothing may overflow.
-TEST (BaseAnalyzerStress, WritesLoseNothingWhileTheTimerAnalysesResetsAndPrepares)
+TEST (BaseAnalyzerStressTest, WritesLoseNothingWhileTheTimerAnalysesResetsAndPrepares)
 {
     NumberingAnalyzer analyzer;
     analyzer.prepare (makeFormat (2, 48000.0));
@@ -262,7 +262,7 @@ namespace
     };
 } // namespace
 
-TEST (BaseAnalyzerStress, MetersOnALimiterProcessingWhileTheMessageThreadWorks)
+TEST (BaseAnalyzerStressTest, MetersOnALimiterProcessingWhileTheMessageThreadWorks)
 {
     LimiterWithMeters rig;
     ASSERT_TRUE (rig.limiter.setSignalFormats (rig.format, rig.format));

@@ -185,7 +185,7 @@ TEST_F (BaseAnalyzerTest, OneSecondQueuedIsNoOverflow)
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 48100);
 }
 
-TEST (BaseAnalyzer, DropsBlocksUntilPreparedWithoutReportingOverflows)
+TEST (BaseAnalyzerStandaloneTest, DropsBlocksUntilPreparedWithoutReportingOverflows)
 {
     CountingAnalyzer analyzer;
     ::testing::internal::CaptureStderr();
@@ -246,7 +246,7 @@ TEST_F (BaseAnalyzerTest, ADoubleClickResets)
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
 }
 
-TEST (BaseAnalyzer, OnlyOkAndApplyTakeTheSettingsIntoEffect)
+TEST (BaseAnalyzerStandaloneTest, OnlyOkAndApplyTakeTheSettingsIntoEffect)
 {
     struct Case
     {
@@ -270,7 +270,7 @@ TEST (BaseAnalyzer, OnlyOkAndApplyTakeTheSettingsIntoEffect)
     }
 }
 
-TEST (BaseAnalyzer, TheSettingsDialogClosesWithTheAnalyzer)
+TEST (BaseAnalyzerStandaloneTest, TheSettingsDialogClosesWithTheAnalyzer)
 {
     auto analyzer = std::make_unique<CountingAnalyzer>();
     analyzer->setSize (100, 100);
@@ -284,21 +284,21 @@ TEST (BaseAnalyzer, TheSettingsDialogClosesWithTheAnalyzer)
     EXPECT_EQ (dialog, nullptr);
 }
 
-TEST (BaseAnalyzer, HasNoSettingsOfItsOwn)
+TEST (BaseAnalyzerStandaloneTest, HasNoSettingsOfItsOwn)
 {
     CountingAnalyzer analyzer;
     EXPECT_FALSE (analyzer.hasSettings());
     EXPECT_TRUE (analyzer.getPropertyRepresentations().empty());
 }
 
-TEST (BaseAnalyzer, IsADockablePanelWithAnEmptyTitle)
+TEST (BaseAnalyzerStandaloneTest, IsADockablePanelWithAnEmptyTitle)
 {
     CountingAnalyzer analyzer;
     const gui::DockableComponent& panel = analyzer;
     EXPECT_TRUE (panel.getTitle().isEmpty());
 }
 
-TEST (BaseAnalyzer, TheSettingsButtonIsAWrenchWithoutBackground)
+TEST (BaseAnalyzerStandaloneTest, TheSettingsButtonIsAWrenchWithoutBackground)
 {
     SettingsAnalyzer analyzer;
     auto& button = analyzer.getSettingsButton();
@@ -312,7 +312,7 @@ TEST (BaseAnalyzer, TheSettingsButtonIsAWrenchWithoutBackground)
 }
 
 // The button sits in the bottom-left corner whenever the analyser offers settings.
-TEST (BaseAnalyzer, TheSettingsButtonShowsExactlyWhileThereAreSettings)
+TEST (BaseAnalyzerStandaloneTest, TheSettingsButtonShowsExactlyWhileThereAreSettings)
 {
     struct Case
     {
@@ -351,7 +351,7 @@ TEST (BaseAnalyzer, TheSettingsButtonShowsExactlyWhileThereAreSettings)
     }
 }
 
-TEST (BaseAnalyzer, CompactModeHidesTheSettingsButtonAndFullModeShowsIt)
+TEST (BaseAnalyzerStandaloneTest, CompactModeHidesTheSettingsButtonAndFullModeShowsIt)
 {
     LevelMeter meter;
     meter.setSize (120, 300);
@@ -365,7 +365,7 @@ TEST (BaseAnalyzer, CompactModeHidesTheSettingsButtonAndFullModeShowsIt)
 
 // A click on the wrench opens the dialog at once; how the dialog closes decides
 // whether the settings apply.
-TEST (BaseAnalyzer, AClickOnTheSettingsButtonOpensTheDialogAndOkApplies)
+TEST (BaseAnalyzerStandaloneTest, AClickOnTheSettingsButtonOpensTheDialogAndOkApplies)
 {
     struct Case
     {
@@ -399,7 +399,7 @@ TEST (BaseAnalyzer, AClickOnTheSettingsButtonOpensTheDialogAndOkApplies)
     }
 }
 
-TEST (BaseAnalyzer, OtherButtonsOpenNoDialog)
+TEST (BaseAnalyzerStandaloneTest, OtherButtonsOpenNoDialog)
 {
     SettingsAnalyzer analyzer;
     juce::TextButton other;

@@ -62,7 +62,7 @@ namespace
     };
 } // namespace
 
-TEST (LevelMeterLayout, PlacesBarsClipsTextsReadoutAndAxis)
+TEST (LevelMeterLayoutTest, PlacesBarsClipsTextsReadoutAndAxis)
 {
     for (const auto& expected : layoutCases)
     {
@@ -79,7 +79,7 @@ TEST (LevelMeterLayout, PlacesBarsClipsTextsReadoutAndAxis)
     }
 }
 
-TEST (LevelMeterLayout, BarsTooThinForTwoPixelsKeepOne)
+TEST (LevelMeterLayoutTest, BarsTooThinForTwoPixelsKeepOne)
 {
     const struct
     {

@@ -312,7 +312,7 @@ TEST_F (LevelMeterTest, ClearingTheHoldClearsTheOverallPeak)
     EXPECT_EQ (meter.getOverallPeak(), 0.0f);
 }
 
-TEST (LevelMeter, IsTheDockablePanelTitledLevelMeter)
+TEST (LevelMeterStandaloneTest, IsTheDockablePanelTitledLevelMeter)
 {
     LevelMeter meter;
     const gui::DockableComponent& panel = meter;
@@ -322,7 +322,7 @@ TEST (LevelMeter, IsTheDockablePanelTitledLevelMeter)
 
 // The limiter writes its output while it processes; the meter's history then
 // holds the per-hop peaks of exactly that output.
-TEST (LevelMeterFedByTheLimiter, FollowsALevelStepHopByHop)
+TEST (LevelMeterFedByTheLimiterTest, FollowsALevelStepHopByHop)
 {
     audio::Limiter limiter;
     limiter.setParameterValue (audio::Limiter::oversamplingIndex, 1.0f, nullptr, false);

@@ -74,7 +74,7 @@ namespace
     using test::makeFormat;
 } // namespace
 
-TEST (BaseAudioProcessor, TableHolesAnswerAsIndicesWithoutParameter)
+TEST (BaseAudioProcessorTest, TableHolesAnswerAsIndicesWithoutParameter)
 {
     SparseProcessor processor;
     RecordingListener listener;
@@ -120,7 +120,7 @@ TEST (BaseAudioProcessor, TableHolesAnswerAsIndicesWithoutParameter)
     processor.removeListener (&listener);
 }
 
-TEST (BaseAudioProcessor, SetParameterValueStoresPastHalfTheLastDecimalAndNotifiesTheStoredValue)
+TEST (BaseAudioProcessorTest, SetParameterValueStoresPastHalfTheLastDecimalAndNotifiesTheStoredValue)
 {
     struct Case
     {
@@ -170,7 +170,7 @@ TEST (BaseAudioProcessor, SetParameterValueStoresPastHalfTheLastDecimalAndNotifi
     }
 }
 
-TEST (BaseAudioProcessor, GesturesReachEveryListenerInOrder)
+TEST (BaseAudioProcessorTest, GesturesReachEveryListenerInOrder)
 {
     TestProcessor processor;
     Events log;
@@ -192,7 +192,7 @@ TEST (BaseAudioProcessor, GesturesReachEveryListenerInOrder)
     processor.removeListener (&second);
 }
 
-TEST (BaseAudioProcessor, ListenersAreCalledPerEntryAndRemovedWithAllDuplicates)
+TEST (BaseAudioProcessorTest, ListenersAreCalledPerEntryAndRemovedWithAllDuplicates)
 {
     TestProcessor processor;
     Events log;
@@ -210,7 +210,7 @@ TEST (BaseAudioProcessor, ListenersAreCalledPerEntryAndRemovedWithAllDuplicates)
     EXPECT_EQ (log, (Events { "A loaded", "B loaded", "A loaded", "B info 2" }));
 }
 
-TEST (BaseAudioProcessor, SignalFormatsNotifyOnlyWhenTheyChange)
+TEST (BaseAudioProcessorTest, SignalFormatsNotifyOnlyWhenTheyChange)
 {
     TestProcessor processor;
     RecordingListener listener;
@@ -228,7 +228,7 @@ TEST (BaseAudioProcessor, SignalFormatsNotifyOnlyWhenTheyChange)
     processor.removeListener (&listener);
 }
 
-TEST (BaseAudioProcessor, DefaultProcessingPassesHandlesAndAnEmptyOutputListGivesAnEmptySignal)
+TEST (BaseAudioProcessorTest, DefaultProcessingPassesHandlesAndAnEmptyOutputListGivesAnEmptySignal)
 {
     struct SilentProcessor : BaseAudioProcessor
     {
@@ -252,7 +252,7 @@ TEST (BaseAudioProcessor, DefaultProcessingPassesHandlesAndAnEmptyOutputListGive
     EXPECT_EQ (none.getNumChannels(), 0);
 }
 
-TEST (BaseAudioProcessor, TextsAndDefaults)
+TEST (BaseAudioProcessorTest, TextsAndDefaults)
 {
     SparseProcessor processor;
     EXPECT_EQ (processor.getParameterText (0, 12.34f), "12.3 %");
@@ -278,7 +278,7 @@ TEST (BaseAudioProcessor, TextsAndDefaults)
 // editors do on the message thread). A call reaching a destroyed listener is a
 // use-after-free that the sanitizer build reports; a listener also checks that it
 // is still alive on every call.
-TEST (BaseAudioProcessor, ListenersMayComeAndGoWhileAnotherThreadNotifies)
+TEST (BaseAudioProcessorTest, ListenersMayComeAndGoWhileAnotherThreadNotifies)
 {
     TestProcessor processor;
     CheckedListener resident;

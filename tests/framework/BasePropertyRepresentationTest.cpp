@@ -11,7 +11,7 @@ namespace rimo
 {
 
 // The property editor picks its row element by these numbers.
-TEST (BasePropertyRepresentation, KindsAndPropertiesOfEachRepresentation)
+TEST (BasePropertyRepresentationTest, KindsAndPropertiesOfEachRepresentation)
 {
     const TextEditorRepresentation text (2, "Peak hold time (s)", { "3", "5" });
     const HeaderRepresentation header ("User Interface Settings");

@@ -12,20 +12,20 @@ namespace
     const Guid brinkLike { 0x328E1182u, 0xBA46u, 0x447Du, 0xE6AE9A205F2CBE8Eull };
 } // namespace
 
-TEST (Guid, DefaultIsAllZero)
+TEST (GuidTest, DefaultIsAllZero)
 {
     EXPECT_EQ (Guid().toString(), "00000000-0000-0000-0000000000000000");
     EXPECT_EQ (Guid(), Guid (0, 0, 0, 0));
 }
 
-TEST (Guid, LastPartGivesDataFourLowestByteFirst)
+TEST (GuidTest, LastPartGivesDataFourLowestByteFirst)
 {
     const std::array<std::uint8_t, 8> expected { 0x8E, 0xBE, 0x2C, 0x5F, 0x20, 0x9A, 0xAE, 0xE6 };
     EXPECT_EQ (brinkLike.data4, expected);
     EXPECT_EQ (brinkLike.toString(), "328e1182-ba46-447d-8ebe2c5f209aaee6");
 }
 
-TEST (Guid, TextRoundTrips)
+TEST (GuidTest, TextRoundTrips)
 {
     const Guid cases[] = {
         Guid(),
@@ -43,7 +43,7 @@ TEST (Guid, TextRoundTrips)
     EXPECT_EQ (Guid (1, 2, 0x47, 3).toString().substr (14, 4), "0047") << "groups keep leading zeros";
 }
 
-TEST (Guid, DashesAndLetterCaseDoNotMatter)
+TEST (GuidTest, DashesAndLetterCaseDoNotMatter)
 {
     const char* const texts[] = {
         "328E1182-BA46-447D-8EBE2C5F209AAEE6",
@@ -55,7 +55,7 @@ TEST (Guid, DashesAndLetterCaseDoNotMatter)
         EXPECT_EQ (Guid::fromString (text), brinkLike) << text;
 }
 
-TEST (Guid, PiecesStopAtTheirFirstNonDigit)
+TEST (GuidTest, PiecesStopAtTheirFirstNonDigit)
 {
     struct Case { const char* text; Guid expected; };
     const Case cases[] = {
@@ -69,7 +69,7 @@ TEST (Guid, PiecesStopAtTheirFirstNonDigit)
         EXPECT_EQ (Guid::fromString (c.text), c.expected) << c.text;
 }
 
-TEST (Guid, MalformedTextsThrow)
+TEST (GuidTest, MalformedTextsThrow)
 {
     const char* const tooShort[] = { "", "---", "328e1182ba46", "328e1182-ba46-447d-8ebe2c5f209aae" };
     for (const auto* text : tooShort)
@@ -87,7 +87,7 @@ TEST (Guid, MalformedTextsThrow)
         EXPECT_THROW (Guid::fromString (text), std::invalid_argument) << text;
 }
 
-TEST (Guid, EveryByteTakesPartInEquality)
+TEST (GuidTest, EveryByteTakesPartInEquality)
 {
     for (std::size_t i = 0; i < 8; ++i)
     {

@@ -37,7 +37,7 @@ namespace
     }
 } // namespace
 
-TEST (ListenerList, ChangesFromInsideACallTakeEffectAtTheNextCall)
+TEST (ListenerListTest, ChangesFromInsideACallTakeEffectAtTheNextCall)
 {
     std::vector<std::string> log;
     ListenerList<Listener> list;
@@ -53,7 +53,7 @@ TEST (ListenerList, ChangesFromInsideACallTakeEffectAtTheNextCall)
     EXPECT_EQ (log, (std::vector<std::string> { "a", "b", "b", "c" }));
 }
 
-TEST (ListenerList, CopiesShareTheListenerPointers)
+TEST (ListenerListTest, CopiesShareTheListenerPointers)
 {
     std::vector<std::string> log;
     Listener a { "a", &log }, b { "b", &log };
@@ -76,7 +76,7 @@ TEST (ListenerList, CopiesShareTheListenerPointers)
 
 // The guarantee a listener relies on before it destroys itself: once remove
 // returns, no call into it is still running on another thread.
-TEST (ListenerList, RemoveWaitsForACallInProgressOnAnotherThread)
+TEST (ListenerListTest, RemoveWaitsForACallInProgressOnAnotherThread)
 {
     std::vector<std::string> log;
     ListenerList<Listener> list;

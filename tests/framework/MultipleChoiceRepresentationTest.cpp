@@ -33,7 +33,7 @@ namespace
     }
 } // namespace
 
-TEST (MultipleChoiceRepresentation, SelectedIndexIsTheFirstMatchingChoiceFromOne)
+TEST (MultipleChoiceRepresentationTest, SelectedIndexIsTheFirstMatchingChoiceFromOne)
 {
     const MultipleChoiceRepresentation<Language> languages (4, "Language",
         { { "English", Language::English }, { "Deutsch", Language::German }, { "Also German", Language::German } });
@@ -60,7 +60,7 @@ TEST (MultipleChoiceRepresentation, SelectedIndexIsTheFirstMatchingChoiceFromOne
     }
 }
 
-TEST (MultipleChoiceRepresentation, AnEntryOrChoiceOfAnotherTypeRaisesTheTypeError)
+TEST (MultipleChoiceRepresentationTest, AnEntryOrChoiceOfAnotherTypeRaisesTheTypeError)
 {
     PropertyContainer container;
     container.setProperty (7, std::int32_t (1), false);
@@ -75,7 +75,7 @@ TEST (MultipleChoiceRepresentation, AnEntryOrChoiceOfAnotherTypeRaisesTheTypeErr
     expectTypeError (mixed, container);
 }
 
-TEST (MultipleChoiceRepresentation, ChoiceValuesAreNumberedFromOneAndShareTheirValue)
+TEST (MultipleChoiceRepresentationTest, ChoiceValuesAreNumberedFromOneAndShareTheirValue)
 {
     EXPECT_TRUE (onOff.getChoiceValue (0).isEmpty());
     EXPECT_TRUE (onOff.getChoiceValue (3).isEmpty());

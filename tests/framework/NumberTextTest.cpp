@@ -10,7 +10,7 @@
 namespace rimo
 {
 
-TEST (NumberText, LeadingIntegersClampInsteadOfOverflowing)
+TEST (NumberTextTest, LeadingIntegersClampInsteadOfOverflowing)
 {
     constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
     constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();

@@ -10,7 +10,7 @@
 namespace rimo
 {
 
-TEST (NumericFunctions, RoundingOfHalvesAndSaturation)
+TEST (NumericFunctionsTest, RoundingOfHalvesAndSaturation)
 {
     struct Case { double x; std::int64_t awayFromZero; std::int64_t toEven; };
     const std::vector<Case> cases {
@@ -29,7 +29,7 @@ TEST (NumericFunctions, RoundingOfHalvesAndSaturation)
     }
 }
 
-TEST (NumericFunctions, DecibelConversions)
+TEST (NumericFunctionsTest, DecibelConversions)
 {
     EXPECT_FLOAT_EQ (gainToDecibels (1.0f), 0.0f);
     EXPECT_NEAR (gainToDecibels (0.5f), -6.0206f, 1e-4f);
@@ -48,7 +48,7 @@ TEST (NumericFunctions, DecibelConversions)
     EXPECT_NEAR (decibelsToGain (-20.0f), 0.1f, 1e-7f);
 }
 
-TEST (NumericFunctions, WrapPhaseFoldsWholeTurns)
+TEST (NumericFunctionsTest, WrapPhaseFoldsWholeTurns)
 {
     const float pi = 3.14159265f;
     struct Case { float phase; float expected; };
@@ -60,7 +60,7 @@ TEST (NumericFunctions, WrapPhaseFoldsWholeTurns)
         EXPECT_NEAR (wrapPhase (c.phase), c.expected, 2e-5f) << c.phase;
 }
 
-TEST (NumericFunctions, PowersOfTwo)
+TEST (NumericFunctionsTest, PowersOfTwo)
 {
     struct Case { int n; int next; int nearest; int log2; };
     const std::vector<Case> cases {

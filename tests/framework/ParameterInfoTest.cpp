@@ -10,7 +10,7 @@
 namespace rimo::audio
 {
 
-TEST (ParameterInfo, DefaultIsTheRecordOfAMissingParameter)
+TEST (ParameterInfoTest, DefaultIsTheRecordOfAMissingParameter)
 {
     const ParameterInfo info;
     EXPECT_EQ (info.name, "");
@@ -26,7 +26,7 @@ TEST (ParameterInfo, DefaultIsTheRecordOfAMissingParameter)
     EXPECT_TRUE (info.isAutomatable);
 }
 
-TEST (ParameterInfo, DescribesAParameterAsFloats)
+TEST (ParameterInfoTest, DescribesAParameterAsFloats)
 {
     TypedProcessorParameter<std::int32_t> oversampling;
     oversampling.setUp ("Oversampling", "x", 1, 4, 4, 0);

@@ -7,7 +7,7 @@
 namespace rimo
 {
 
-TEST (ProcessorDataFolder, IsTheKindsFolderUnderTheMakerAndTheProcessorName)
+TEST (ProcessorDataFolderTest, IsTheKindsFolderUnderTheMakerAndTheProcessorName)
 {
     struct Case
     {
@@ -31,7 +31,7 @@ TEST (ProcessorDataFolder, IsTheKindsFolderUnderTheMakerAndTheProcessorName)
             << c.name;
 }
 
-TEST (ProcessorDataFolder, FileNamesDropBlanksAndColons)
+TEST (ProcessorDataFolderTest, FileNamesDropBlanksAndColons)
 {
     struct Case
     {

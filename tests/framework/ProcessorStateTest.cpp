@@ -156,7 +156,7 @@ namespace
     };
 } // namespace
 
-TEST (ProcessorState, NineParametersWriteSeventySixGoldenBytes)
+TEST (ProcessorStateTest, NineParametersWriteSeventySixGoldenBytes)
 {
     NineParameterProcessor processor;
     const float values[9] = { 1.0f, -2.5f, 0.0f, 0.5f, 100.0f, -100.0f, 0.25f, 2.0f, -1.0f };
@@ -187,7 +187,7 @@ TEST (ProcessorState, NineParametersWriteSeventySixGoldenBytes)
     EXPECT_EQ (Bytes (stream->getData() + 3, stream->getData() + 79), golden);
 }
 
-TEST (ProcessorState, CustomDataSectionFollowsTheEntries)
+TEST (ProcessorStateTest, CustomDataSectionFollowsTheEntries)
 {
     TestCustomDataProcessor processor;
     prepareCustom (processor);
@@ -200,7 +200,7 @@ TEST (ProcessorState, CustomDataSectionFollowsTheEntries)
     EXPECT_EQ (Bytes (expected.begin() + 28, expected.begin() + 36), (Bytes { 0xAF, 0xD0, 0x5D, 0x04, 0xEB, 0x05, 0xA0, 0x96 }));
 }
 
-TEST (ProcessorState, RoundTripRestoresEveryValueWithOneStateLoadedAndNoValueNotification)
+TEST (ProcessorStateTest, RoundTripRestoresEveryValueWithOneStateLoadedAndNoValueNotification)
 {
     TestProcessor source;
     setValues (source, { 6.5f, 3.0f, 0.0f });
@@ -218,7 +218,7 @@ TEST (ProcessorState, RoundTripRestoresEveryValueWithOneStateLoadedAndNoValueNot
     EXPECT_FALSE (target.isLoading());
 }
 
-TEST (ProcessorState, EntriesApplyByTheirIndexThresholdedAndClamped)
+TEST (ProcessorStateTest, EntriesApplyByTheirIndexThresholdedAndClamped)
 {
     TestProcessor processor;
     setValues (processor, { 0.0f, 2.0f, 1.0f });
@@ -237,7 +237,7 @@ TEST (ProcessorState, EntriesApplyByTheirIndexThresholdedAndClamped)
     EXPECT_EQ (valuesOf (processor), (Values { 24.0f, 3.0f, 1.0f }));
 }
 
-TEST (ProcessorState, ReadingStopsWhereTheStateEnds)
+TEST (ProcessorStateTest, ReadingStopsWhereTheStateEnds)
 {
     struct Case
     {
@@ -286,7 +286,7 @@ TEST (ProcessorState, ReadingStopsWhereTheStateEnds)
     }
 }
 
-TEST (ProcessorState, DamagedStreamsChangeNothingAndFail)
+TEST (ProcessorStateTest, DamagedStreamsChangeNothingAndFail)
 {
     TestCustomDataProcessor source;
     prepareCustom (source);
@@ -359,7 +359,7 @@ TEST (ProcessorState, DamagedStreamsChangeNothingAndFail)
     EXPECT_FALSE (processor.saveState (nullptr));
 }
 
-TEST (ProcessorState, AnOutOfRangeErrorWhileApplyingFailsWithoutStateLoaded)
+TEST (ProcessorStateTest, AnOutOfRangeErrorWhileApplyingFailsWithoutStateLoaded)
 {
     struct Refusing : TestProcessor
     {
@@ -394,7 +394,7 @@ TEST (ProcessorState, AnOutOfRangeErrorWhileApplyingFailsWithoutStateLoaded)
 // Mutated good streams for a bounded time with a fixed seed: every load either
 // fails and changes nothing, or succeeds with values in range, one stateLoaded
 // and the position inside the stream.
-TEST (ProcessorState, FuzzedStreamsFailCleanlyOrLoadInRange)
+TEST (ProcessorStateTest, FuzzedStreamsFailCleanlyOrLoadInRange)
 {
     TestCustomDataProcessor customSource;
     prepareCustom (customSource);

@@ -25,7 +25,7 @@ namespace
     }
 } // namespace
 
-TEST (SignalFifo, ReadAcrossBlocksLeavesTheRestQueued)
+TEST (SignalFifoTest, ReadAcrossBlocksLeavesTheRestQueued)
 {
     SignalFifo fifo;
     float next = 0;
@@ -43,7 +43,7 @@ TEST (SignalFifo, ReadAcrossBlocksLeavesTheRestQueued)
     EXPECT_EQ (fifo.getNumSamples(), 0);
 }
 
-TEST (SignalFifo, ReadingABlockExactlyDropsIt)
+TEST (SignalFifoTest, ReadingABlockExactlyDropsIt)
 {
     SignalFifo fifo;
     float next = 0;
@@ -53,7 +53,7 @@ TEST (SignalFifo, ReadingABlockExactlyDropsIt)
     EXPECT_EQ (fifo.read (8).getReadPointer (0)[0], 64.0f) << "the next read starts at the next block";
 }
 
-TEST (SignalFifo, DiscardAllKeepsTheChannelCount)
+TEST (SignalFifoTest, DiscardAllKeepsTheChannelCount)
 {
     SignalFifo fifo;
     float next = 0;
@@ -67,7 +67,7 @@ TEST (SignalFifo, DiscardAllKeepsTheChannelCount)
     EXPECT_EQ (fifo.read (1).getReadPointer (0)[0], 10.0f);
 }
 
-TEST (SignalFifo, DiscardWithinAndAcrossBlocks)
+TEST (SignalFifoTest, DiscardWithinAndAcrossBlocks)
 {
     SignalFifo fifo;
     float next = 0;
@@ -83,7 +83,7 @@ TEST (SignalFifo, DiscardWithinAndAcrossBlocks)
     EXPECT_EQ (fifo.read (1).getReadPointer (0)[0], 13.0f);
 }
 
-TEST (SignalFifo, AnotherChannelCountStartsAgain)
+TEST (SignalFifoTest, AnotherChannelCountStartsAgain)
 {
     SignalFifo fifo;
     float next = 0;
@@ -97,7 +97,7 @@ TEST (SignalFifo, AnotherChannelCountStartsAgain)
     EXPECT_EQ (block.getReadPointer (0)[0], 10.0f);
 }
 
-TEST (SignalFifo, EmptyInputsChangeNothing)
+TEST (SignalFifoTest, EmptyInputsChangeNothing)
 {
     SignalFifo fifo;
     EXPECT_FALSE (fifo.read (10).hasData()) << "no channel count yet";
@@ -109,7 +109,7 @@ TEST (SignalFifo, EmptyInputsChangeNothing)
     EXPECT_EQ (fifo.getNumSamples(), 0);
 }
 
-TEST (SignalFifo, PeekLeavesTheQueue)
+TEST (SignalFifoTest, PeekLeavesTheQueue)
 {
     SignalFifo fifo;
     float next = 0;
@@ -127,7 +127,7 @@ TEST (SignalFifo, PeekLeavesTheQueue)
     }
 }
 
-TEST (SignalFifo, ReadingPastTheQueueGivesZerosWithoutReadingOutOfBounds)
+TEST (SignalFifoTest, ReadingPastTheQueueGivesZerosWithoutReadingOutOfBounds)
 {
     struct Case { const char* name; int queued; int requested; int destinationChannels; };
     const std::vector<Case> cases {
@@ -165,7 +165,7 @@ TEST (SignalFifo, ReadingPastTheQueueGivesZerosWithoutReadingOutOfBounds)
     }
 }
 
-TEST (SignalFifo, RandomOperationsMatchAPlainModel)
+TEST (SignalFifoTest, RandomOperationsMatchAPlainModel)
 {
     std::mt19937 random (1234);
     auto below = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };

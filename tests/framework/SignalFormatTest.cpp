@@ -30,7 +30,7 @@ namespace
     }
 } // namespace
 
-TEST (SignalFormat, SetLayoutWritesTheDefaultLayouts)
+TEST (SignalFormatTest, SetLayoutWritesTheDefaultLayouts)
 {
     const std::vector<std::vector<std::int32_t>> layouts = {
         {},
@@ -66,7 +66,7 @@ TEST (SignalFormat, SetLayoutWritesTheDefaultLayouts)
     }
 }
 
-TEST (SignalFormat, FiveOneHasOneLowFrequencyChannel)
+TEST (SignalFormatTest, FiveOneHasOneLowFrequencyChannel)
 {
     SignalFormat format;
     format.setLayout (6);
@@ -78,7 +78,7 @@ TEST (SignalFormat, FiveOneHasOneLowFrequencyChannel)
     EXPECT_EQ (format.speakers[3]->shortName, "LFE");
 }
 
-TEST (SignalFormat, CountsWithoutADefaultKeepTheirCodes)
+TEST (SignalFormatTest, CountsWithoutADefaultKeepTheirCodes)
 {
     SignalFormat format;
     format.setLayout (20);
@@ -101,7 +101,7 @@ TEST (SignalFormat, CountsWithoutADefaultKeepTheirCodes)
     EXPECT_TRUE (format.speakers.empty());
 }
 
-TEST (SignalFormat, SetChannelTypeReplacesOneDescription)
+TEST (SignalFormatTest, SetChannelTypeReplacesOneDescription)
 {
     SignalFormat format;
     format.setLayout (2);
@@ -127,7 +127,7 @@ TEST (SignalFormat, SetChannelTypeReplacesOneDescription)
     EXPECT_EQ (withoutDescriptions.channelTypes[0], 1) << "no description to replace";
 }
 
-TEST (SignalFormat, EqualityComparesRateAndTypesOnly)
+TEST (SignalFormatTest, EqualityComparesRateAndTypesOnly)
 {
     const auto stereo = formatWith ({ 2, 3 }, 48000.0);
 
@@ -143,7 +143,7 @@ TEST (SignalFormat, EqualityComparesRateAndTypesOnly)
     EXPECT_EQ (SignalFormat(), SignalFormat());
 }
 
-TEST (SignalFormat, CopiesShareTheDescriptions)
+TEST (SignalFormatTest, CopiesShareTheDescriptions)
 {
     SignalFormat format;
     format.setLayout (2);
@@ -158,7 +158,7 @@ TEST (SignalFormat, CopiesShareTheDescriptions)
     EXPECT_EQ (copy.speakers[0]->type, 2);
 }
 
-TEST (SignalFormat, UsableSampleRatesAreFiniteAndPositive)
+TEST (SignalFormatTest, UsableSampleRatesAreFiniteAndPositive)
 {
     using Limits = std::numeric_limits<double>;
 

@@ -21,7 +21,7 @@ namespace
     }
 } // namespace
 
-TEST (Signal, StrideKeepsEveryChannelOn64Bytes)
+TEST (SignalTest, StrideKeepsEveryChannelOn64Bytes)
 {
     struct Case { int samples; int floatStride; int doubleStride; };
     const std::vector<Case> cases { { 0, 0, 0 }, { 1, 16, 8 }, { 16, 16, 16 }, { 17, 32, 24 }, { 100, 112, 104 } };
@@ -44,7 +44,7 @@ TEST (Signal, StrideKeepsEveryChannelOn64Bytes)
     }
 }
 
-TEST (Signal, EmptyHandleHasNothing)
+TEST (SignalTest, EmptyHandleHasNothing)
 {
     const Signal<float> empty;
     EXPECT_EQ (empty.getNumChannels(), 0);
@@ -52,7 +52,7 @@ TEST (Signal, EmptyHandleHasNothing)
     EXPECT_FALSE (empty.hasData());
 }
 
-TEST (Signal, FilledConstructorSetsEverySample)
+TEST (SignalTest, FilledConstructorSetsEverySample)
 {
     const Signal<double> signal (2, 37, 0.25);
     for (int c = 0; c < 2; ++c)
@@ -60,7 +60,7 @@ TEST (Signal, FilledConstructorSetsEverySample)
             ASSERT_EQ (signal.getReadPointer (c)[i], 0.25);
 }
 
-TEST (Signal, WritingToACopyLeavesTheOriginal)
+TEST (SignalTest, WritingToACopyLeavesTheOriginal)
 {
     const auto original = ramp (2, 20);
     auto copy = original;
@@ -72,7 +72,7 @@ TEST (Signal, WritingToACopyLeavesTheOriginal)
     EXPECT_EQ (copy.getReadPointer (1)[5], 0.0f);
 }
 
-TEST (Signal, WritingToAnUnsharedSignalKeepsItsStorage)
+TEST (SignalTest, WritingToAnUnsharedSignalKeepsItsStorage)
 {
     auto signal = ramp (2, 20);
     const auto* storage = signal.getData().get();
@@ -81,14 +81,14 @@ TEST (Signal, WritingToAnUnsharedSignalKeepsItsStorage)
     EXPECT_EQ (signal.getData().get(), storage);
 }
 
-TEST (Signal, ScaleMultipliesInPlace)
+TEST (SignalTest, ScaleMultipliesInPlace)
 {
     auto signal = ramp (2, 5);
     signal.scale (0.5f);
     EXPECT_EQ (signal.getReadPointer (1)[4], 502.0f);
 }
 
-TEST (Signal, SetSizeKeepsLargeEnoughStorage)
+TEST (SignalTest, SetSizeKeepsLargeEnoughStorage)
 {
     struct Case { int channels, samples; bool newStorage; };
     const std::vector<Case> cases { { 2, 100, false }, { 2, 512, false }, { 1, 1, false }, { 4, 100, true }, { 2, 513, true }, { 0, 0, false } };
@@ -108,7 +108,7 @@ TEST (Signal, SetSizeKeepsLargeEnoughStorage)
     EXPECT_TRUE (empty.hasData());
 }
 
-TEST (Signal, SetSizeOnSharedStorageKeepsSharing)
+TEST (SignalTest, SetSizeOnSharedStorageKeepsSharing)
 {
     const auto original = ramp (2, 50);
     auto copy = original;
@@ -116,7 +116,7 @@ TEST (Signal, SetSizeOnSharedStorageKeepsSharing)
     EXPECT_TRUE (copy.isShared());
 }
 
-TEST (Signal, ExpandChannels)
+TEST (SignalTest, ExpandChannels)
 {
     const auto mono = ramp (1, 9);
     const auto same = mono.expandChannels (1);
@@ -131,7 +131,7 @@ TEST (Signal, ExpandChannels)
     EXPECT_EQ (Signal<float>().expandChannels (2).getNumChannels(), 2);
 }
 
-TEST (Signal, CopyFromPlacesSamplesAtTheOffset)
+TEST (SignalTest, CopyFromPlacesSamplesAtTheOffset)
 {
     Signal<float> destination (2, 10, -1.0f);
     destination.copyFrom (3, ramp (2, 4));
@@ -145,7 +145,7 @@ TEST (Signal, CopyFromPlacesSamplesAtTheOffset)
     EXPECT_EQ (destination.getReadPointer (1)[1], 1009.0f);
 }
 
-TEST (Signal, CopyFromAnEmptySourceDoesNotTouchTheDestination)
+TEST (SignalTest, CopyFromAnEmptySourceDoesNotTouchTheDestination)
 {
     const auto original = ramp (2, 10);
     auto destination = original;
@@ -154,7 +154,7 @@ TEST (Signal, CopyFromAnEmptySourceDoesNotTouchTheDestination)
     EXPECT_TRUE (destination.isShared()) << "nothing was written, so nothing was copied";
 }
 
-TEST (Signal, ArithmeticFunctions)
+TEST (SignalTest, ArithmeticFunctions)
 {
     Signal<float> a (2, 3), b (3, 4);
     const float aValues[] = { 1.5f, -2.0f, 0.25f };
@@ -191,7 +191,7 @@ TEST (Signal, ArithmeticFunctions)
     EXPECT_NEAR (decibels.getReadPointer (0)[1], -6.0206f, 1e-4f);
 }
 
-TEST (Signal, SharedStorageReadAcrossThreadsWhileTheOwnerWrites)
+TEST (SignalTest, SharedStorageReadAcrossThreadsWhileTheOwnerWrites)
 {
     // Readers on other threads hold copies and drop them while the owner keeps
     // writing; every writer copies first, so no reader ever sees a changed sample.

@@ -40,7 +40,7 @@ namespace
     const TimeFormat dropFrame = form (TimeFormat::timeCode2997DropFrame);
 } // namespace
 
-TEST (TimeText, FormatsEachForm)
+TEST (TimeTextTest, FormatsEachForm)
 {
     struct Case { std::int64_t position; double rate; TimeFormat format; std::string expected; };
     const std::vector<Case> cases {
@@ -89,14 +89,14 @@ TEST (TimeText, FormatsEachForm)
     EXPECT_EQ (formatTimeText (175752000, 48000.0), "01:01:01:500");
 }
 
-TEST (TimeText, ExtremePositionsFormatWithoutOverflow)
+TEST (TimeTextTest, ExtremePositionsFormatWithoutOverflow)
 {
     for (const std::int32_t format : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 })
         for (const auto position : { maxPosition, minPosition })
             EXPECT_FALSE (formatTimeText (position, 1.0, form (format, position)).empty()) << format;
 }
 
-TEST (TimeText, ReadsEachForm)
+TEST (TimeTextTest, ReadsEachForm)
 {
     struct Case { std::string text; double rate; TimeFormat format; std::int64_t expected; };
     const std::vector<Case> cases {
@@ -151,7 +151,7 @@ TEST (TimeText, ReadsEachForm)
     EXPECT_EQ (position, 175752000);
 }
 
-TEST (TimeText, UnusableFormsAndRatesReadAsFailure)
+TEST (TimeTextTest, UnusableFormsAndRatesReadAsFailure)
 {
     struct Case { double rate; TimeFormat format; };
     const std::vector<Case> cases {
@@ -167,7 +167,7 @@ TEST (TimeText, UnusableFormsAndRatesReadAsFailure)
     }
 }
 
-TEST (TimeText, DropFrameLabels)
+TEST (TimeTextTest, DropFrameLabels)
 {
     struct Case { std::int64_t frame; std::int64_t label; };
     const std::vector<Case> cases {
@@ -184,7 +184,7 @@ TEST (TimeText, DropFrameLabels)
 
 // Every frame of a day at 48 kHz: the text of the frame's first sample reads back
 // as that sample, and the sample before it shows another frame.
-TEST (TimeText, DropFrameDayRoundTripsEveryFrame)
+TEST (TimeTextTest, DropFrameDayRoundTripsEveryFrame)
 {
     constexpr std::int64_t framesPerDay = 24 * 6 * 17982;
     std::int64_t mismatches = 0;
@@ -207,7 +207,7 @@ TEST (TimeText, DropFrameDayRoundTripsEveryFrame)
 }
 
 // Any sample reads back from its text as the first sample of its frame.
-TEST (TimeText, PulledDownTimeCodesReadTheFirstSampleOfTheFrame)
+TEST (TimeTextTest, PulledDownTimeCodesReadTheFirstSampleOfTheFrame)
 {
     for (const std::int64_t rate : { 48000, 44100 })
     {
@@ -234,7 +234,7 @@ TEST (TimeText, PulledDownTimeCodesReadTheFirstSampleOfTheFrame)
     }
 }
 
-TEST (TimeText, MillisecondAndSampleFormsRoundTrip)
+TEST (TimeTextTest, MillisecondAndSampleFormsRoundTrip)
 {
     for (const std::int32_t format : { 0, 1, 9, 10, 11 })
     {

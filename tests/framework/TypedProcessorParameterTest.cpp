@@ -38,7 +38,7 @@ namespace
     }
 } // namespace
 
-TEST (TypedProcessorParameter, FloatValuesAreHeldInTheRange)
+TEST (TypedProcessorParameterTest, FloatValuesAreHeldInTheRange)
 {
     expectStores<float> (0.0f, 32.0f, {
         { 40.0f, 32.0f }, { -1.0f, 0.0f }, { 16.25f, 16.25f }, { 32.0f, 32.0f }, { 0.0f, 0.0f },
@@ -48,7 +48,7 @@ TEST (TypedProcessorParameter, FloatValuesAreHeldInTheRange)
     expectStores<float> (-32.0f, 0.0f, { { -0.5f, -0.5f }, { 0.5f, 0.0f }, { -33.0f, -32.0f } });
 }
 
-TEST (TypedProcessorParameter, IntValuesRoundHalvesToEvenAndAreHeldInTheRange)
+TEST (TypedProcessorParameterTest, IntValuesRoundHalvesToEvenAndAreHeldInTheRange)
 {
     expectStores<std::int32_t> (1, 4, {
         { 2.5f, 2 }, { 3.5f, 4 }, { 0.2f, 1 }, { 1.5f, 2 }, { 2.4999f, 2 }, { 2.5001f, 3 },
@@ -65,7 +65,7 @@ TEST (TypedProcessorParameter, IntValuesRoundHalvesToEvenAndAreHeldInTheRange)
     });
 }
 
-TEST (TypedProcessorParameter, BoolValuesRoundLikeIntsThenTestForZero)
+TEST (TypedProcessorParameterTest, BoolValuesRoundLikeIntsThenTestForZero)
 {
     expectStores<bool> (false, true, {
         { 0.4f, false }, { 0.6f, true }, { 1.5f, true }, { 0.5f, false }, { -0.5f, false },
@@ -76,7 +76,7 @@ TEST (TypedProcessorParameter, BoolValuesRoundLikeIntsThenTestForZero)
     expectStores<bool> (true, true, { { 0.0f, true } });
 }
 
-TEST (TypedProcessorParameter, NaNIsNeverStored)
+TEST (TypedProcessorParameterTest, NaNIsNeverStored)
 {
     TypedProcessorParameter<float> real;
     real.setUp ("f", "", 0.0f, 32.0f, 3.0f, 2);
@@ -96,7 +96,7 @@ TEST (TypedProcessorParameter, NaNIsNeverStored)
     }
 }
 
-TEST (TypedProcessorParameter, SetValueReturnsThePreviousChangedState)
+TEST (TypedProcessorParameterTest, SetValueReturnsThePreviousChangedState)
 {
     TypedProcessorParameter<float> parameter;
     parameter.setUp ("f", "dB", 0.0f, 32.0f, 0.0f, 2);
@@ -109,7 +109,7 @@ TEST (TypedProcessorParameter, SetValueReturnsThePreviousChangedState)
     EXPECT_TRUE (parameter.changed.load());
 }
 
-TEST (TypedProcessorParameter, ReportsTypedFieldsAsFloats)
+TEST (TypedProcessorParameterTest, ReportsTypedFieldsAsFloats)
 {
     TypedProcessorParameter<std::int32_t> whole;
     whole.setUp ("Oversampling", "", 1, 4, 4, 0);

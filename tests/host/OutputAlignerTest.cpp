@@ -112,7 +112,7 @@ namespace
     constexpr int total = 5000;
 } // namespace
 
-TEST (OutputAligner, OutputComesExactlyTheBlockDelayLate)
+TEST (OutputAlignerTest, OutputComesExactlyTheBlockDelayLate)
 {
     const struct
     {
@@ -149,7 +149,7 @@ TEST (OutputAligner, OutputComesExactlyTheBlockDelayLate)
     }
 }
 
-TEST (OutputAligner, ARestartRealignsToTheNewDelayFromTheNextBlock)
+TEST (OutputAlignerTest, ARestartRealignsToTheNewDelayFromTheNextBlock)
 {
     const struct
     {
@@ -182,7 +182,7 @@ TEST (OutputAligner, ARestartRealignsToTheNewDelayFromTheNextBlock)
     }
 }
 
-TEST (OutputAligner, WithoutADelayAShortBlockEndsInSilence)
+TEST (OutputAlignerTest, WithoutADelayAShortBlockEndsInSilence)
 {
     for (const int shortBy : { 1, 17, 64 })
     {
@@ -200,7 +200,7 @@ TEST (OutputAligner, WithoutADelayAShortBlockEndsInSilence)
     }
 }
 
-TEST (OutputAligner, EachBusIsAlignedOnItsOwnAndOneBeyondThemIsSilent)
+TEST (OutputAlignerTest, EachBusIsAlignedOnItsOwnAndOneBeyondThemIsSilent)
 {
     OutputAligner aligner;
     aligner.prepare (2, numChannels);
@@ -223,7 +223,7 @@ TEST (OutputAligner, EachBusIsAlignedOnItsOwnAndOneBeyondThemIsSilent)
     EXPECT_EQ (differenceOf (sideOutput, delayedBy (sideInput, 63)), "equal");
 }
 
-TEST (OutputAligner, AQueueThatCannotFillTheBlockGivesNoSignal)
+TEST (OutputAlignerTest, AQueueThatCannotFillTheBlockGivesNoSignal)
 {
     // The processor needs a delay of 63; with 10 no stale or partial block is read.
     OutputAligner aligner;

@@ -66,7 +66,7 @@ namespace
 //==============================================================================
 // Blocks, block delay and latency
 
-TEST (ProcessorWrapperCopy, CopiesABufferIntoASignalOfItsOwn)
+TEST (ProcessorWrapperCopyTest, CopiesABufferIntoASignalOfItsOwn)
 {
     for (const auto& [channels, samples] : { std::pair { 0, 0 }, { 1, 0 }, { 1, 1 }, { 2, 5 }, { 3, 480 } })
     {

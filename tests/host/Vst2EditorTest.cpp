@@ -53,7 +53,7 @@ namespace
     }
 }
 
-TEST (Vst2ModuleEditor, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
+TEST (Vst2ModuleEditorTest, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
 {
     // First, so the display is ready for the module.
     X11HostWindow window;
@@ -73,7 +73,7 @@ TEST (Vst2ModuleEditor, OpensIntoTheHostWindowAtTheSizeOfItsRectangle)
     host.closeEditor();
 }
 
-TEST (Vst2ModuleEditor, EdiusHostsGetAnEditorScaledAndARectangleEnlargedForTheirDisplay)
+TEST (Vst2ModuleEditorTest, EdiusHostsGetAnEditorScaledAndARectangleEnlargedForTheirDisplay)
 {
     for (const int dpi : { 120, 144, 192 })
     {

@@ -152,7 +152,7 @@ namespace
     constexpr int numParameterCases = (int) std::size (parameterCases);
 } // namespace
 
-TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
+TEST (Vst2ModuleTest, IdentifiesItselfAsBrinkByRimoDigital)
 {
     Vst2Host host (BRINK_VST2_MODULE);
     EXPECT_EQ (host.getUniqueId(), fourCharacterCode ("BRNK"));
@@ -173,7 +173,7 @@ TEST (Vst2Module, IdentifiesItselfAsBrinkByRimoDigital)
     EXPECT_TRUE (host.storesStateInChunks());
 }
 
-TEST (Vst2Module, AnswersCapabilitiesAndVendorCalls)
+TEST (Vst2ModuleTest, AnswersCapabilitiesAndVendorCalls)
 {
     const struct
     {
@@ -212,7 +212,7 @@ TEST (Vst2Module, AnswersCapabilitiesAndVendorCalls)
         EXPECT_EQ (host->vendorSpecific (c.index, c.value, c.pointer, c.opt), 0) << c.index;
 }
 
-TEST (Vst2Module, DelaysAnImpulseByTheInitialDelayItReports)
+TEST (Vst2ModuleTest, DelaysAnImpulseByTheInitialDelayItReports)
 {
     const struct
     {
@@ -235,7 +235,7 @@ TEST (Vst2Module, DelaysAnImpulseByTheInitialDelayItReports)
     }
 }
 
-TEST (Vst2Module, ReportsTheLimiterLatencyOfItsSettings)
+TEST (Vst2ModuleTest, ReportsTheLimiterLatencyOfItsSettings)
 {
     // Expected delays in samples at 48 kHz; 0 where only the measurement decides.
     const struct
@@ -265,7 +265,7 @@ TEST (Vst2Module, ReportsTheLimiterLatencyOfItsSettings)
     }
 }
 
-TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
+TEST (Vst2ModuleTest, ReportsAChangedLatencyOnTheNextResume)
 {
     const auto host = startedModule();
     ASSERT_EQ (host->getInitialDelay(), 542);
@@ -284,7 +284,7 @@ TEST (Vst2Module, ReportsAChangedLatencyOnTheNextResume)
     EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 720, 720 }));
 }
 
-TEST (Vst2Module, ReportsTheLatencyOfAStateLoadedBeforeAResumeAndPlaysItsFirstBlock)
+TEST (Vst2ModuleTest, ReportsTheLatencyOfAStateLoadedBeforeAResumeAndPlaysItsFirstBlock)
 {
     const struct
     {
@@ -318,7 +318,7 @@ TEST (Vst2Module, ReportsTheLatencyOfAStateLoadedBeforeAResumeAndPlaysItsFirstBl
     }
 }
 
-TEST (Vst2Module, LimitsALoudSineToTheOutputLevel)
+TEST (Vst2ModuleTest, LimitsALoudSineToTheOutputLevel)
 {
     const auto host = startedModule();
 
@@ -340,7 +340,7 @@ TEST (Vst2Module, LimitsALoudSineToTheOutputLevel)
     }
 }
 
-TEST (Vst2Module, TakesMatchingMonoAndStereoArrangementsOnly)
+TEST (Vst2ModuleTest, TakesMatchingMonoAndStereoArrangementsOnly)
 {
     const struct
     {
@@ -364,7 +364,7 @@ TEST (Vst2Module, TakesMatchingMonoAndStereoArrangementsOnly)
     }
 }
 
-TEST (Vst2Module, KeepsEachChannelToItself)
+TEST (Vst2ModuleTest, KeepsEachChannelToItself)
 {
     // Quiet noise passes the limiter without oversampling untouched: each output
     // channel is its own input channel, delayed by the initial delay and scaled by
@@ -412,7 +412,7 @@ TEST (Vst2Module, KeepsEachChannelToItself)
     }
 }
 
-TEST (Vst2Module, ListsTheLimiterParametersByIndex)
+TEST (Vst2ModuleTest, ListsTheLimiterParametersByIndex)
 {
     const auto host = startedModule();
     ASSERT_EQ (host->getNumParameters(), numParameterCases);
@@ -433,7 +433,7 @@ TEST (Vst2Module, ListsTheLimiterParametersByIndex)
     EXPECT_FALSE (toldTheHostAboutParameters (*host)) << "host automation is not echoed back";
 }
 
-TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
+TEST (Vst2ModuleTest, ParameterQueriesOutsideTheListAreHarmless)
 {
     const auto host = startedModule();
     for (const int index : { -1, host->getNumParameters(), host->getNumParameters() + 100 })
@@ -447,7 +447,7 @@ TEST (Vst2Module, ParameterQueriesOutsideTheListAreHarmless)
     }
 }
 
-TEST (Vst2Module, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
+TEST (Vst2ModuleTest, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
 {
     const auto host = startedModule();
 
@@ -455,7 +455,7 @@ TEST (Vst2Module, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
     EXPECT_EQ (host->getParameterText (0), "12.00 dB");
 }
 
-TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
+TEST (Vst2ModuleTest, ChunkRestoresParametersAndPresetNameInASecondInstance)
 {
     const auto first = startedModule();
     const auto second = startedModule();
@@ -482,7 +482,7 @@ TEST (Vst2Module, ChunkRestoresParametersAndPresetNameInASecondInstance)
     EXPECT_FALSE (toldTheHostAboutParameters (*second)) << "restoring state tells the host nothing";
 }
 
-TEST (Vst2Module, TakesAChunkWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
+TEST (Vst2ModuleTest, TakesAChunkWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
 {
     const auto donor = startedModule();
     const auto receiver = startedModule();
@@ -510,7 +510,7 @@ TEST (Vst2Module, TakesAChunkWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
         << "the chunk comes back with the name as valid UTF-8, a U+FFFD in place of the bad byte";
 }
 
-TEST (Vst2Module, DamagedOrForeignChunksChangeNothing)
+TEST (Vst2ModuleTest, DamagedOrForeignChunksChangeNothing)
 {
     const auto donor = startedModule();
     const auto receiver = startedModule();
@@ -548,7 +548,7 @@ TEST (Vst2Module, DamagedOrForeignChunksChangeNothing)
     EXPECT_FALSE (toldTheHostAboutParameters (*receiver));
 }
 
-TEST (Vst2Module, InstancesOpenAndCloseInAnyOrder)
+TEST (Vst2ModuleTest, InstancesOpenAndCloseInAnyOrder)
 {
     auto first = startedModule();
     auto second = startedModule (44100.0f, 256);

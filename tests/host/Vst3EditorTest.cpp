@@ -136,7 +136,7 @@ namespace
     };
 } // namespace
 
-class Vst3Editor : public Vst3Module
+class Vst3EditorTest : public Vst3ModuleTest
 {
 protected:
     std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin)
@@ -166,7 +166,7 @@ protected:
     }
 };
 
-TEST_F (Vst3Editor, ShowsTheEditorOnTheDisplayAtTheHostsScale)
+TEST_F (Vst3EditorTest, ShowsTheEditorOnTheDisplayAtTheHostsScale)
 {
     const auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
@@ -209,7 +209,7 @@ TEST_F (Vst3Editor, ShowsTheEditorOnTheDisplayAtTheHostsScale)
     }
 }
 
-TEST_F (Vst3Editor, ReopensAtTheSizeItWasLeftAt)
+TEST_F (Vst3EditorTest, ReopensAtTheSizeItWasLeftAt)
 {
     const struct
     {
@@ -321,7 +321,7 @@ namespace
     }
 } // namespace
 
-TEST_F (Vst3Editor, OpensAndClosesFiftyTimesWhileAudioIsProcessed)
+TEST_F (Vst3EditorTest, OpensAndClosesFiftyTimesWhileAudioIsProcessed)
 {
     constexpr int cycles = 50;
     const auto plugin = createInstance (48000.0, AudioThread::blockSize);
@@ -377,7 +377,7 @@ namespace
     };
 } // namespace
 
-TEST_F (Vst3Editor, ShowsTheLimitersOutputInItsMetersAndHistory)
+TEST_F (Vst3EditorTest, ShowsTheLimitersOutputInItsMetersAndHistory)
 {
     const auto plugin = createInstance (48000.0, AudioThread::blockSize);
     ASSERT_NE (plugin, nullptr);

@@ -29,7 +29,7 @@ inline juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
 }
 
 /** Tests of the module through JUCE's VST3 host, on the message thread. */
-class Vst3Module : public ::testing::Test
+class Vst3ModuleTest : public ::testing::Test
 {
 protected:
     juce::OwnedArray<juce::PluginDescription> findTypes()

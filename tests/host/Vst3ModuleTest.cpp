@@ -89,7 +89,7 @@ namespace
     }
 } // namespace
 
-TEST_F (Vst3Module, DescribesItselfToTheHost)
+TEST_F (Vst3ModuleTest, DescribesItselfToTheHost)
 {
     const auto types = findTypes();
     ASSERT_EQ (types.size(), 1) << BRINK_VST3_BUNDLE;
@@ -104,7 +104,7 @@ TEST_F (Vst3Module, DescribesItselfToTheHost)
     EXPECT_EQ (type.numOutputChannels, 2);
 }
 
-TEST_F (Vst3Module, ClassIdentifiersEndInTheManufacturerAndPluginCodes)
+TEST_F (Vst3ModuleTest, ClassIdentifiersEndInTheManufacturerAndPluginCodes)
 {
     const auto classes = factoryClasses (BRINK_VST3_BINARY);
     ASSERT_EQ (classes.size(), 2u);
@@ -114,7 +114,7 @@ TEST_F (Vst3Module, ClassIdentifiersEndInTheManufacturerAndPluginCodes)
     EXPECT_EQ (classes[1].category, "Component Controller Class");
 }
 
-TEST_F (Vst3Module, OffersOneStereoInputBusAndOneStereoOutputBus)
+TEST_F (Vst3ModuleTest, OffersOneStereoInputBusAndOneStereoOutputBus)
 {
     const auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
@@ -128,7 +128,7 @@ TEST_F (Vst3Module, OffersOneStereoInputBusAndOneStereoOutputBus)
     }
 }
 
-TEST_F (Vst3Module, StateIsTheChunkUnwrappedAndComesBackInASecondInstance)
+TEST_F (Vst3ModuleTest, StateIsTheChunkUnwrappedAndComesBackInASecondInstance)
 {
     const auto first = createInstance();
     const auto second = createInstance();
@@ -146,7 +146,7 @@ TEST_F (Vst3Module, StateIsTheChunkUnwrappedAndComesBackInASecondInstance)
     EXPECT_EQ (componentStateOf (*second), stored);
 }
 
-TEST_F (Vst3Module, ForeignAndCutStatesChangeNothingAndNeverCrash)
+TEST_F (Vst3ModuleTest, ForeignAndCutStatesChangeNothingAndNeverCrash)
 {
     const auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
@@ -277,7 +277,7 @@ namespace
     }
 } // namespace
 
-TEST_F (Vst3Module, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
+TEST_F (Vst3ModuleTest, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
 {
     // The written state, of a bypassed instance, and the same state of one not
     // bypassed: JUCE's data then holds false (3) in place of true (2) in its
@@ -302,7 +302,7 @@ TEST_F (Vst3Module, LoadsAStateWrittenBeforeTheBoundCheckUnchanged)
     }
 }
 
-TEST_F (Vst3Module, TakesAStateWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
+TEST_F (Vst3ModuleTest, TakesAStateWhoseNameIsNoUtf8AndGivesTheNameBackRepaired)
 {
     const auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
@@ -348,7 +348,7 @@ namespace
     }
 }
 
-class Vst3Limiter : public Vst3Module
+class Vst3LimiterTest : public Vst3ModuleTest
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> preparedInstance (double sampleRateHz, int maximumBlockSize)
@@ -413,7 +413,7 @@ protected:
     }
 };
 
-TEST_F (Vst3Limiter, ListsItsNineParametersInOrder)
+TEST_F (Vst3LimiterTest, ListsItsNineParametersInOrder)
 {
     const struct
     {
@@ -459,7 +459,7 @@ TEST_F (Vst3Limiter, ListsItsNineParametersInOrder)
     }
 }
 
-TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
+TEST_F (Vst3LimiterTest, DelaysAnImpulseByExactlyTheLatencyItReports)
 {
     const struct
     {
@@ -486,7 +486,7 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByExactlyTheLatencyItReports)
 // samples) to keep the runs short: the resamplers' block delays follow their 1.5 ms
 // filters. At 200 MHz they refuse factor 4 and the limiter runs at 1; a rate of 0
 // is refused, and the audio passes through as the latency of 0 says.
-TEST_F (Vst3Limiter, DelaysAnImpulseByTheReportedLatencyAtHighRates)
+TEST_F (Vst3LimiterTest, DelaysAnImpulseByTheReportedLatencyAtHighRates)
 {
     const struct
     {
@@ -509,7 +509,7 @@ TEST_F (Vst3Limiter, DelaysAnImpulseByTheReportedLatencyAtHighRates)
     }
 }
 
-TEST_F (Vst3Limiter, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
+TEST_F (Vst3LimiterTest, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
 {
     const int blockSize = 512;
     const auto plugin = preparedInstance (48000.0, blockSize);
@@ -531,7 +531,7 @@ TEST_F (Vst3Limiter, FollowsAnOversamplingChangeByAutomationWithinTwoBlocks)
 
 // The host reads the latency before it activates the processor again, and the
 // first block after the load plays.
-TEST_F (Vst3Limiter, ReportsTheLatencyOfAStateLoadedWhileReleasedAndPlaysItsFirstBlock)
+TEST_F (Vst3LimiterTest, ReportsTheLatencyOfAStateLoadedWhileReleasedAndPlaysItsFirstBlock)
 {
     const struct
     {
@@ -563,7 +563,7 @@ TEST_F (Vst3Limiter, ReportsTheLatencyOfAStateLoadedWhileReleasedAndPlaysItsFirs
     }
 }
 
-TEST_F (Vst3Limiter, KeepsHotMaterialBelowTheCeiling)
+TEST_F (Vst3LimiterTest, KeepsHotMaterialBelowTheCeiling)
 {
     for (const int oversampling : { 1, 4 })
     {
@@ -589,7 +589,7 @@ TEST_F (Vst3Limiter, KeepsHotMaterialBelowTheCeiling)
     }
 }
 
-TEST_F (Vst3Limiter, RestoresEveryParameterAndThePresetNameInASecondInstance)
+TEST_F (Vst3LimiterTest, RestoresEveryParameterAndThePresetNameInASecondInstance)
 {
     const auto presets = host_test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
     std::filesystem::create_directories (presets);
@@ -631,7 +631,7 @@ TEST_F (Vst3Limiter, RestoresEveryParameterAndThePresetNameInASecondInstance)
         << "the preset name travels in the chunk";
 }
 
-TEST_F (Vst3Limiter, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
+TEST_F (Vst3LimiterTest, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
 {
     constexpr std::size_t numCases = 10000;
     const auto plugin = preparedInstance (48000.0, 512);
@@ -673,7 +673,7 @@ TEST_F (Vst3Limiter, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
     EXPECT_EQ (settledLatency (*plugin, 512, delay), delay);
 }
 
-TEST_F (Vst3Limiter, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
+TEST_F (Vst3LimiterTest, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
 {
     std::mt19937 random (11);
     std::uniform_int_distribution<int> blockSizes (1, 8192);

@@ -49,7 +49,7 @@ namespace
 
 // The table as the layers are drawn: platform <- framework <- dsp <- host,
 // framework <- gui <- editor, editor over dsp, host over gui and editor.
-TEST (LayerRules, AllowsTheLayersAsDrawnAndNothingElse)
+TEST (LayerRulesTest, AllowsTheLayersAsDrawnAndNothingElse)
 {
     struct Case
     {
@@ -76,7 +76,7 @@ TEST (LayerRules, AllowsTheLayersAsDrawnAndNothingElse)
         EXPECT_EQ (rules.mayInclude (c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
-TEST (LayerRules, RefusesMalformedTables)
+TEST (LayerRulesTest, RefusesMalformedTables)
 {
     const std::vector<std::string> tables {
         "dsp framework\nframework:\n",    // no colon
@@ -94,7 +94,7 @@ TEST (LayerRules, RefusesMalformedTables)
 
 // A small table: a layer's modules pass to the layers that use it, never to those
 // it uses.
-TEST (LayerRules, AllowsTheModulesOfALayerAndOfTheLayersItUses)
+TEST (LayerRulesTest, AllowsTheModulesOfALayerAndOfTheLayersItUses)
 {
     struct Case
     {
@@ -130,7 +130,7 @@ TEST (LayerRules, AllowsTheModulesOfALayerAndOfTheLayersItUses)
         EXPECT_EQ (rules.mayIncludeModule (c.from, c.module), c.allowed) << c.name;
 }
 
-TEST (LayerRules, ReadsQuotedIncludesOnly)
+TEST (LayerRulesTest, ReadsQuotedIncludesOnly)
 {
     const std::string source = "#include \"dsp/Limiter.h\"\n"
                                "  #  include \"framework/values/Variant.h\" // why\n"
@@ -141,7 +141,7 @@ TEST (LayerRules, ReadsQuotedIncludesOnly)
     EXPECT_EQ (LayerRules::quotedIncludes (source), (std::vector<std::string> { "dsp/Limiter.h", "framework/values/Variant.h" }));
 }
 
-TEST (LayerRules, ReadsJuceModuleIncludesOnly)
+TEST (LayerRulesTest, ReadsJuceModuleIncludesOnly)
 {
     const std::string source = "#include <juce_core/juce_core.h>\n"
                                "  #  include <juce_gui_basics/windows/juce_DialogWindow.h> // why\n"
@@ -154,7 +154,7 @@ TEST (LayerRules, ReadsJuceModuleIncludesOnly)
                (std::vector<std::string> { "juce_core/juce_core.h", "juce_gui_basics/windows/juce_DialogWindow.h" }));
 }
 
-TEST (LayerRules, ReportsEveryKindOfFaultInATree)
+TEST (LayerRulesTest, ReportsEveryKindOfFaultInATree)
 {
     SourceTree tree;
     tree.add ("platform/Folders.h", "#pragma once\n");
@@ -177,7 +177,7 @@ TEST (LayerRules, ReportsEveryKindOfFaultInATree)
                        }));
 }
 
-TEST (LayerRules, ReportsTheJuceModulesALayerMayNotIncludeInATree)
+TEST (LayerRulesTest, ReportsTheJuceModulesALayerMayNotIncludeInATree)
 {
     struct Case
     {
@@ -216,7 +216,7 @@ TEST (LayerRules, ReportsTheJuceModulesALayerMayNotIncludeInATree)
     }
 }
 
-TEST (LayerRules, EverySourceIncludesOnlyFromTheLayersItMayUse)
+TEST (LayerRulesTest, EverySourceIncludesOnlyFromTheLayersItMayUse)
 {
     const auto faults = projectRules().check (sourceRoot);
 

@@ -49,7 +49,7 @@ namespace
     float startingMean (int lane) { return 0.1f + 0.1f * static_cast<float> (lane); }
 } // namespace
 
-TEST (Kit, ElementWiseUnaryOperationsMatchScalarReference)
+TEST (KitTest, ElementWiseUnaryOperationsMatchScalarReference)
 {
     const std::vector<UnaryCase> cases {
         { "multiply by constant", [] (auto* s, auto* d, int n) { multiply (s, 0.75f, d, n); }, [] (float x) { return x * 0.75f; }, -2, 2 },
@@ -78,7 +78,7 @@ TEST (Kit, ElementWiseUnaryOperationsMatchScalarReference)
             }
 }
 
-TEST (Kit, ElementWiseBinaryOperationsMatchScalarReference)
+TEST (KitTest, ElementWiseBinaryOperationsMatchScalarReference)
 {
     const std::vector<BinaryCase> cases {
         { "multiply", [] (auto* a, auto* b, auto* d, int n) { multiply (a, b, d, n); }, [] (float x, float y) { return x * y; } },
@@ -102,7 +102,7 @@ TEST (Kit, ElementWiseBinaryOperationsMatchScalarReference)
             }
 }
 
-TEST (Kit, InPlaceOperationIsAllowed)
+TEST (KitTest, InPlaceOperationIsAllowed)
 {
     auto values = randomFloats (33, 3);
     const auto expected = values;
@@ -112,7 +112,7 @@ TEST (Kit, InPlaceOperationIsAllowed)
         EXPECT_FLOAT_EQ (values[i], expected[i] * 2.0f);
 }
 
-TEST (Kit, ReductionsMatchDoublePrecisionReference)
+TEST (KitTest, ReductionsMatchDoublePrecisionReference)
 {
     for (int size : sizes)
         for (int offset : offsets)
@@ -143,7 +143,7 @@ TEST (Kit, ReductionsMatchDoublePrecisionReference)
         }
 }
 
-TEST (Kit, SlidingDotProductIsOneDotProductPerOutput)
+TEST (KitTest, SlidingDotProductIsOneDotProductPerOutput)
 {
     for (const int numTaps : { 1, 3, 17, 128 })
         for (int count : sizes)
@@ -165,7 +165,7 @@ TEST (Kit, SlidingDotProductIsOneDotProductPerOutput)
             }
 }
 
-TEST (Kit, AddSlidingDotProductsAccumulateOneDotProductPerRowAndOutput)
+TEST (KitTest, AddSlidingDotProductsAccumulateOneDotProductPerRowAndOutput)
 {
     for (const int numRows : { 1, 2, 3, 4, 7 })
         for (const int numTaps : { 1, 7, 72, 288 })
@@ -209,7 +209,7 @@ TEST (Kit, AddSlidingDotProductsAccumulateOneDotProductPerRowAndOutput)
             }
 }
 
-TEST (Kit, StridedDotProductsAreOneDotProductPerPosition)
+TEST (KitTest, StridedDotProductsAreOneDotProductPerPosition)
 {
     for (const int stride : { 1, 2, 3, 4 })
         for (const int numTaps : { 1, 7, 72, 75, 288 })
@@ -236,7 +236,7 @@ TEST (Kit, StridedDotProductsAreOneDotProductPerPosition)
 
 // The follower's lanes against its definition run one lane after the other, bit
 // for bit (every product and sum rounded on its own).
-TEST (Kit, FollowGainMatchesItsScalarDefinition)
+TEST (KitTest, FollowGainMatchesItsScalarDefinition)
 {
     const GainFollowerCoefficients base { 1.585e-10f, 0.0026f, 0.0004f, 0.00012f, true };
 
@@ -300,7 +300,7 @@ TEST (Kit, FollowGainMatchesItsScalarDefinition)
             }
 }
 
-TEST (Kit, FollowGainKeepsItsStateFiniteOnBadInput)
+TEST (KitTest, FollowGainKeepsItsStateFiniteOnBadInput)
 {
     const GainFollowerCoefficients k { 1.585e-10f, 0.0026f, 0.0004f, 0.00012f, true };
     const float bad[] { std::nanf (""), INFINITY, -INFINITY, 1.0e38f };
@@ -313,7 +313,7 @@ TEST (Kit, FollowGainKeepsItsStateFiniteOnBadInput)
     EXPECT_TRUE (std::isfinite (lane.averageLevel));
 }
 
-TEST (Kit, ConversionsFillsAndCopies)
+TEST (KitTest, ConversionsFillsAndCopies)
 {
     for (int size : sizes)
     {
@@ -334,7 +334,7 @@ TEST (Kit, ConversionsFillsAndCopies)
     }
 }
 
-TEST (Kit, ComplexMultiplyIsTheTextbookProduct)
+TEST (KitTest, ComplexMultiplyIsTheTextbookProduct)
 {
     const std::vector<Complex> a { { 1, 2 }, { -3, 0.5f }, { 0, 0 }, { 4, -1 }, { 2, 2 } };
     const std::vector<Complex> b { { 3, -1 }, { 2, 2 }, { 5, 5 }, { 0.5f, 0.25f }, { -1, 1 } };
@@ -348,7 +348,7 @@ TEST (Kit, ComplexMultiplyIsTheTextbookProduct)
     }
 }
 
-TEST (Kit, DecimateKeepsEveryFactorthSample)
+TEST (KitTest, DecimateKeepsEveryFactorthSample)
 {
     struct Case { int count, factor, phase, expectedCount; };
     const std::vector<Case> cases { { 12, 4, 0, 3 }, { 12, 4, 3, 3 }, { 13, 4, 0, 4 }, { 5, 1, 0, 5 }, { 0, 2, 0, 0 }, { 3, 4, 3, 0 }, { 8, 0, 0, 0 }, { 8, 2, 2, 0 } };
@@ -368,7 +368,7 @@ TEST (Kit, DecimateKeepsEveryFactorthSample)
     }
 }
 
-TEST (Kit, CosineToneFollowsFrequencyAndPhase)
+TEST (KitTest, CosineToneFollowsFrequencyAndPhase)
 {
     std::vector<float> tone (64);
     cosineTone (0.5f, 0.125f, 0.25f, tone.data(), 64);
@@ -377,7 +377,7 @@ TEST (Kit, CosineToneFollowsFrequencyAndPhase)
         EXPECT_NEAR (tone[static_cast<std::size_t> (i)], 0.5 * std::cos (2 * M_PI * 0.125 * i + 0.25), 1e-6);
 }
 
-TEST (Kit, AllocationIsAlignedAndRecycled)
+TEST (KitTest, AllocationIsAlignedAndRecycled)
 {
     for (std::size_t bytes : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 63 }, std::size_t { 64 }, std::size_t { 4097 }, std::size_t { 20'000'000 } })
     {
@@ -395,7 +395,7 @@ TEST (Kit, AllocationIsAlignedAndRecycled)
     release (nullptr);
 }
 
-TEST (Kit, ScopedDenormalFlushRestoresPreviousState)
+TEST (KitTest, ScopedDenormalFlushRestoresPreviousState)
 {
     setDenormalsFlushed (false);
     ASSERT_FALSE (areDenormalsFlushed());
@@ -412,7 +412,7 @@ TEST (Kit, ScopedDenormalFlushRestoresPreviousState)
     EXPECT_FALSE (areDenormalsFlushed());
 }
 
-TEST (Kit, CodePathIsNamed)
+TEST (KitTest, CodePathIsNamed)
 {
     initialise();
     const std::string name = codePathName();
@@ -437,7 +437,7 @@ namespace
     };
 } // namespace
 
-TEST (Kit, RealFftMatchesNaiveDftAndRoundTrips)
+TEST (KitTest, RealFftMatchesNaiveDftAndRoundTrips)
 {
     for (int size : { 2, 4, 8, 64, 256, 1024 })
     {
@@ -475,7 +475,7 @@ TEST (Kit, RealFftMatchesNaiveDftAndRoundTrips)
     }
 }
 
-TEST (Kit, RealFftRefusesSizesThatAreNotPowersOfTwo)
+TEST (KitTest, RealFftRefusesSizesThatAreNotPowersOfTwo)
 {
     for (int size : { -4, 0, 1, 3, 100 })
         EXPECT_THROW (RealFft { size }, std::invalid_argument) << size;

@@ -5,7 +5,7 @@
 
 using rimo::platform::openInDefaultBrowser;
 
-TEST (Launcher, ReplacedLauncherGetsTheAddressUnchanged)
+TEST (LauncherTest, ReplacedLauncherGetsTheAddressUnchanged)
 {
     rimo::test::ScopedLauncher launcher;
 
@@ -16,7 +16,7 @@ TEST (Launcher, ReplacedLauncherGetsTheAddressUnchanged)
                (std::vector<std::string> { "file:///usr/share/A%20%20B/Help/AB_en.html#AB", "https://www.example.com/" }));
 }
 
-TEST (Launcher, EmptyAddressStartsNothing)
+TEST (LauncherTest, EmptyAddressStartsNothing)
 {
     rimo::test::ScopedLauncher launcher;
 
@@ -24,7 +24,7 @@ TEST (Launcher, EmptyAddressStartsNothing)
     EXPECT_TRUE (launcher.getRequests().empty());
 }
 
-TEST (Launcher, ReportsWhatTheHandlerReports)
+TEST (LauncherTest, ReportsWhatTheHandlerReports)
 {
     rimo::platform::setLauncherForTesting ([] (const std::string&) { return false; });
     EXPECT_FALSE (openInDefaultBrowser ("https://www.example.com/"));

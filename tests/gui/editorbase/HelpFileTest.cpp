@@ -53,7 +53,7 @@ namespace
     };
 } // namespace
 
-TEST (HelpFile, NameGivesFolderWithBlanksAndPrefixWithout)
+TEST (HelpFileTest, NameGivesFolderWithBlanksAndPrefixWithout)
 {
     const HelpFolderFixture fixture ({}, "en");
 
@@ -61,13 +61,13 @@ TEST (HelpFile, NameGivesFolderWithBlanksAndPrefixWithout)
     EXPECT_EQ (getHelpFileFor ("Brink", "jp"), fixture.file ("Brink/Help/Brink_jp.html"));
 }
 
-TEST (HelpFile, NoCommonFolderGivesNoFile)
+TEST (HelpFileTest, NoCommonFolderGivesNoFile)
 {
     const rimo::test::ScopedApplicationDataRoots roots ({ {}, {} });
     EXPECT_EQ (getHelpFileFor ("Brink", "en"), juce::File());
 }
 
-TEST (HelpFile, FirstExistingOfProcessorSuiteAndSonfield)
+TEST (HelpFileTest, FirstExistingOfProcessorSuiteAndSonfield)
 {
     struct Case
     {
@@ -98,7 +98,7 @@ TEST (HelpFile, FirstExistingOfProcessorSuiteAndSonfield)
     }
 }
 
-TEST (HelpFile, AddressInUiLanguageElseEnglish)
+TEST (HelpFileTest, AddressInUiLanguageElseEnglish)
 {
     struct Case
     {
@@ -124,7 +124,7 @@ TEST (HelpFile, AddressInUiLanguageElseEnglish)
     }
 }
 
-TEST (HelpFile, AddressEscapesBlanks)
+TEST (HelpFileTest, AddressEscapesBlanks)
 {
     const HelpFolderFixture fixture ({ "A  B/Help/AB_en.html" }, "en");
     const auto address = getHelpAddress (NamedProcessor ("A: B"));

@@ -174,7 +174,7 @@ TEST_F (ProcessorUIPresetsTest, UserSubFolderIsASubMenuAndAnyClipboardTextEnable
     EXPECT_EQ (lines.back(), "item 8211 Paste from clipboard");
 }
 
-TEST (ProcessorUIPresetTree, AddsFoldersAsSubMenusPresetsAsItemsAndNothingElse)
+TEST (ProcessorUIPresetTreeTest, AddsFoldersAsSubMenusPresetsAsItemsAndNothingElse)
 {
     juce::ValueTree folder ("PresetFolder");
     folder.setProperty ("Name", "Drums", nullptr);

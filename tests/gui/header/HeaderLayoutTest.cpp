@@ -35,7 +35,7 @@ namespace
     };
 } // namespace
 
-TEST (HeaderLayout, PlacesTheStripFromBothEnds)
+TEST (HeaderLayoutTest, PlacesTheStripFromBothEnds)
 {
     for (const auto& expected : layoutCases)
     {
@@ -58,7 +58,7 @@ TEST (HeaderLayout, PlacesTheStripFromBothEnds)
     }
 }
 
-TEST (HeaderLayout, NarrowHeaderGetsEmptyButNeverNegativeSlices)
+TEST (HeaderLayoutTest, NarrowHeaderGetsEmptyButNeverNegativeSlices)
 {
     for (const int width : { 0, 10, 100, 200 })
     {

@@ -67,10 +67,10 @@ namespace
     /** A processor with presets "Alpha" (gain 3 dB) and "Beta" (gain -6 dB) in its
         factory folder, an editor of it and a header attached to the editor at
         its top, in application-data folders of the test's own. */
-    class HeaderFixture : public ::testing::Test
+    class ProcessorHeaderComponentTest : public ::testing::Test
     {
     protected:
-        HeaderFixture()
+        ProcessorHeaderComponentTest()
         {
             writePreset ("Alpha", 3.0f);
             writePreset ("Beta", -6.0f);
@@ -83,7 +83,7 @@ namespace
             header.setEditor (&editor);
         }
 
-        ~HeaderFixture() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+        ~ProcessorHeaderComponentTest() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
 
         void writePreset (const juce::String& name, float gainDb)
         {
@@ -112,7 +112,7 @@ namespace
 } // namespace
 
 //==============================================================================
-TEST (ProcessorHeaderComponentLayout, WithoutThemeUsesMarginEightAndNameWidthFortyEight)
+TEST (ProcessorHeaderComponentLayoutTest, WithoutThemeUsesMarginEightAndNameWidthFortyEight)
 {
     juce::LookAndFeel_V4 plain;
     ProcessorHeaderComponent header;
@@ -125,7 +125,7 @@ TEST (ProcessorHeaderComponentLayout, WithoutThemeUsesMarginEightAndNameWidthFor
     header.setLookAndFeel (nullptr);
 }
 
-TEST_F (HeaderFixture, LayoutWithDarkThemeMakesRoomForTheNames)
+TEST_F (ProcessorHeaderComponentTest, LayoutWithDarkThemeMakesRoomForTheNames)
 {
     rimo::gui::DarkTheme theme (rimo::localization::Language::English);
     processor.setProperty (8, std::string ("A rather long track name"));
@@ -143,7 +143,7 @@ TEST_F (HeaderFixture, LayoutWithDarkThemeMakesRoomForTheNames)
 }
 
 //==============================================================================
-TEST_F (HeaderFixture, UndoAndRedoStepThroughTheSettingsManager)
+TEST_F (ProcessorHeaderComponentTest, UndoAndRedoStepThroughTheSettingsManager)
 {
     processor.pushUndoState();
     setGain (12.0f);
@@ -156,7 +156,7 @@ TEST_F (HeaderFixture, UndoAndRedoStepThroughTheSettingsManager)
     EXPECT_FLOAT_EQ (gain(), 12.0f);
 }
 
-TEST_F (HeaderFixture, ABComparisonSwapsOnlyFromTheOtherSide)
+TEST_F (ProcessorHeaderComponentTest, ABComparisonSwapsOnlyFromTheOtherSide)
 {
     setGain (5.0f);
     auto& a = header.getASettingsButton();
@@ -179,7 +179,7 @@ TEST_F (HeaderFixture, ABComparisonSwapsOnlyFromTheOtherSide)
     EXPECT_TRUE (a.getToggleState());
 }
 
-TEST_F (HeaderFixture, CopyMakesTheOtherSideEqual)
+TEST_F (ProcessorHeaderComponentTest, CopyMakesTheOtherSideEqual)
 {
     setGain (5.0f);
     click (header.getCopyButton());
@@ -189,7 +189,7 @@ TEST_F (HeaderFixture, CopyMakesTheOtherSideEqual)
     EXPECT_FLOAT_EQ (gain(), 5.0f);
 }
 
-TEST_F (HeaderFixture, NextAndPreviousWrapThroughReset)
+TEST_F (ProcessorHeaderComponentTest, NextAndPreviousWrapThroughReset)
 {
     ASSERT_EQ (processor.getNumPresets(), 3);
     auto& current = header.getCurrentPresetButton();
@@ -211,7 +211,7 @@ TEST_F (HeaderFixture, NextAndPreviousWrapThroughReset)
 }
 
 //==============================================================================
-TEST_F (HeaderFixture, SearchFiltersLoadsAndLeavesSearchMode)
+TEST_F (ProcessorHeaderComponentTest, SearchFiltersLoadsAndLeavesSearchMode)
 {
     click (header.getSearchPresetButton());
     ASSERT_TRUE (header.isSearchMode());
@@ -241,7 +241,7 @@ TEST_F (HeaderFixture, SearchFiltersLoadsAndLeavesSearchMode)
     EXPECT_FALSE (header.getPresetSearchField().isVisible());
 }
 
-TEST_F (HeaderFixture, SearchResultResetLoadsTheDefaults)
+TEST_F (ProcessorHeaderComponentTest, SearchResultResetLoadsTheDefaults)
 {
     setGain (9.0f);
     click (header.getSearchPresetButton());
@@ -258,7 +258,7 @@ TEST_F (HeaderFixture, SearchResultResetLoadsTheDefaults)
     EXPECT_FALSE (header.isSearchMode());
 }
 
-TEST_F (HeaderFixture, SearchResultLoadsLikeTheMenuUndoablyAndNextGoesOnFromIt)
+TEST_F (ProcessorHeaderComponentTest, SearchResultLoadsLikeTheMenuUndoablyAndNextGoesOnFromIt)
 {
     setGain (9.0f);
     const auto undoSteps = processor.getNumUndoStates();
@@ -282,7 +282,7 @@ TEST_F (HeaderFixture, SearchResultLoadsLikeTheMenuUndoablyAndNextGoesOnFromIt)
     EXPECT_FLOAT_EQ (gain(), -6.0f);
 }
 
-TEST_F (HeaderFixture, SearchButtonTogglesBack)
+TEST_F (ProcessorHeaderComponentTest, SearchButtonTogglesBack)
 {
     click (header.getSearchPresetButton());
     click (header.getSearchPresetButton());
@@ -294,7 +294,7 @@ TEST_F (HeaderFixture, SearchButtonTogglesBack)
     EXPECT_FALSE (header.getPresetSearchField().isVisible());
 }
 
-TEST (ProcessorHeaderComponentSearch, BareHeaderSearchesWithoutList)
+TEST (ProcessorHeaderComponentSearchTest, BareHeaderSearchesWithoutList)
 {
     ProcessorHeaderComponent header;
     header.buttonClicked (&header.getSearchPresetButton());
@@ -307,7 +307,7 @@ TEST (ProcessorHeaderComponentSearch, BareHeaderSearchesWithoutList)
 }
 
 //==============================================================================
-TEST_F (HeaderFixture, DisplayMenuContents)
+TEST_F (ProcessorHeaderComponentTest, DisplayMenuContents)
 {
     header.addCustomMenuItem (7, "Custom", false, true);
     header.buildMenu();
@@ -326,7 +326,7 @@ TEST_F (HeaderFixture, DisplayMenuContents)
                                                   "8196 Show Preferences...", "separator", "8193 About Test Processor..." }));
 }
 
-TEST_F (HeaderFixture, DismissedMenuStillAppliesTheScale)
+TEST_F (ProcessorHeaderComponentTest, DismissedMenuStillAppliesTheScale)
 {
     RecordingHeaderListener listener;
     header.addListener (&listener);
@@ -344,7 +344,7 @@ TEST_F (HeaderFixture, DismissedMenuStillAppliesTheScale)
     header.removeListener (&listener);
 }
 
-TEST_F (HeaderFixture, MenuResultsReachTheirTargets)
+TEST_F (ProcessorHeaderComponentTest, MenuResultsReachTheirTargets)
 {
     rimo::test::ScopedLauncher launcher;
     RecordingHeaderListener listener;
@@ -374,7 +374,7 @@ TEST_F (HeaderFixture, MenuResultsReachTheirTargets)
     header.removeListener (&listener);
 }
 
-TEST_F (HeaderFixture, AboutHandledByListenerShowsNoDialog)
+TEST_F (ProcessorHeaderComponentTest, AboutHandledByListenerShowsNoDialog)
 {
     RecordingHeaderListener listener;
     listener.handlesAbout = true;
@@ -387,7 +387,7 @@ TEST_F (HeaderFixture, AboutHandledByListenerShowsNoDialog)
     header.removeListener (&listener);
 }
 
-TEST_F (HeaderFixture, LogoOpensTheMakersPage)
+TEST_F (ProcessorHeaderComponentTest, LogoOpensTheMakersPage)
 {
     rimo::test::ScopedLauncher launcher;
     click (header.getLogoButton());
@@ -395,7 +395,7 @@ TEST_F (HeaderFixture, LogoOpensTheMakersPage)
 }
 
 //==============================================================================
-TEST_F (HeaderFixture, PresetNameFromAnotherThreadArrivesThroughTheMessageLoop)
+TEST_F (ProcessorHeaderComponentTest, PresetNameFromAnotherThreadArrivesThroughTheMessageLoop)
 {
     std::thread host ([this] { processor.setCurrentPresetName ("From the host"); });
     host.join();
@@ -404,7 +404,7 @@ TEST_F (HeaderFixture, PresetNameFromAnotherThreadArrivesThroughTheMessageLoop)
     EXPECT_TRUE (rimo::test::runMessageLoopUntil ([this] { return header.getCurrentPresetButton().getButtonText() == "From the host"; }));
 }
 
-TEST (ProcessorHeaderComponentAttach, ProcessorWithoutSettingsManagerIsIgnored)
+TEST (ProcessorHeaderComponentAttachTest, ProcessorWithoutSettingsManagerIsIgnored)
 {
     TestProcessor processor;
     TestEditor editor (&processor);
@@ -417,7 +417,7 @@ TEST (ProcessorHeaderComponentAttach, ProcessorWithoutSettingsManagerIsIgnored)
     EXPECT_EQ (header.getCurrentPresetButton().getButtonText(), "Reset");
 }
 
-TEST (ProcessorHeaderComponentAttach, NamePostedForAGoneHeaderDoesNothing)
+TEST (ProcessorHeaderComponentAttachTest, NamePostedForAGoneHeaderDoesNothing)
 {
     ManagedProcessor processor;
     {
@@ -431,7 +431,7 @@ TEST (ProcessorHeaderComponentAttach, NamePostedForAGoneHeaderDoesNothing)
 }
 
 //==============================================================================
-TEST (ProcessorHeaderComponentLook, WithoutThemePaintsOnlyItsStrip)
+TEST (ProcessorHeaderComponentLookTest, WithoutThemePaintsOnlyItsStrip)
 {
     constexpr int width = 800;
     juce::LookAndFeel_V4 plain;
@@ -459,7 +459,7 @@ TEST (ProcessorHeaderComponentLook, WithoutThemePaintsOnlyItsStrip)
             EXPECT_TRUE (rimo::gui::testing::isNear (image.getPixelAt (x, probe.y), probe.expected, 0)) << probe.what << " at x " << x;
 }
 
-TEST_F (HeaderFixture, RendersWithTheDarkTheme)
+TEST_F (ProcessorHeaderComponentTest, RendersWithTheDarkTheme)
 {
     struct Case
     {

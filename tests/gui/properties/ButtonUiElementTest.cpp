@@ -37,7 +37,7 @@ namespace
     }
 } // namespace
 
-TEST (ButtonUiElement, ShowsTheTextAndIconItHas)
+TEST (ButtonUiElementTest, ShowsTheTextAndIconItHas)
 {
     struct Case { const char* name; std::string text; std::vector<std::uint8_t> icon; int styleFlags; };
     const std::vector<Case> cases {
@@ -62,7 +62,7 @@ TEST (ButtonUiElement, ShowsTheTextAndIconItHas)
     }
 }
 
-TEST (ButtonUiElement, AClickRunsTheActionAndEditsNothing)
+TEST (ButtonUiElementTest, AClickRunsTheActionAndEditsNothing)
 {
     PropertyContainer container;
     container.setProperty (-1, Variant (std::int32_t { 3 }), false);
@@ -81,7 +81,7 @@ TEST (ButtonUiElement, AClickRunsTheActionAndEditsNothing)
     container.removeListener (&counter);
 }
 
-TEST (ButtonUiElement, AClickWithoutActionDoesNothing)
+TEST (ButtonUiElementTest, AClickWithoutActionDoesNothing)
 {
     PropertyEditor editor ("Page", nullptr, PropertyEditor::embedded);
     const auto row = editor.createElement (buttonRow ("Action", "Reset", {}, {}));
@@ -90,7 +90,7 @@ TEST (ButtonUiElement, AClickWithoutActionDoesNothing)
     test::runMessageLoop (5);
 }
 
-TEST (ButtonUiElement, AnEmptyNameGivesNoLabel)
+TEST (ButtonUiElementTest, AnEmptyNameGivesNoLabel)
 {
     PropertyEditor editor ("Page", nullptr, PropertyEditor::embedded);
 

@@ -58,7 +58,7 @@ namespace
     }
 } // namespace
 
-TEST (MultipleChoiceUiElement, SelectsTheStoredChoiceAndReportsANewOneOnce)
+TEST (MultipleChoiceUiElementTest, SelectsTheStoredChoiceAndReportsANewOneOnce)
 {
     ChoiceRowFixture fixture (Variant (true), onOff());
     ASSERT_NE (fixture.comboBox, nullptr);
@@ -77,7 +77,7 @@ TEST (MultipleChoiceUiElement, SelectsTheStoredChoiceAndReportsANewOneOnce)
     EXPECT_EQ (fixture.counter.writes, 1);
 }
 
-TEST (MultipleChoiceUiElement, ChoosingTheStoredValueIsNoEdit)
+TEST (MultipleChoiceUiElementTest, ChoosingTheStoredValueIsNoEdit)
 {
     ChoiceRowFixture fixture (Variant (true), onOff());
     fixture.comboBox->setSelectedId (1, juce::dontSendNotification);
@@ -86,7 +86,7 @@ TEST (MultipleChoiceUiElement, ChoosingTheStoredValueIsNoEdit)
     EXPECT_TRUE (fixture.listener.edits.empty());
 }
 
-TEST (MultipleChoiceUiElement, AStoredValueThatIsNoChoiceSelectsNothingAndWritesNothing)
+TEST (MultipleChoiceUiElementTest, AStoredValueThatIsNoChoiceSelectsNothingAndWritesNothing)
 {
     struct Case { const char* name; Variant stored; std::shared_ptr<MultipleChoiceBase> representation; };
     const std::vector<Case> cases {
@@ -105,7 +105,7 @@ TEST (MultipleChoiceUiElement, AStoredValueThatIsNoChoiceSelectsNothingAndWrites
     }
 }
 
-TEST (MultipleChoiceUiElement, AChoiceWithoutLabelIsLeftOutButKeepsItsNumber)
+TEST (MultipleChoiceUiElementTest, AChoiceWithoutLabelIsLeftOutButKeepsItsNumber)
 {
     ChoiceRowFixture fixture (Variant (std::int32_t { 3 }), numbers ({ { "One", 1 }, { "", 2 }, { "Three", 3 } }));
 

@@ -81,7 +81,7 @@ namespace
     };
 } // namespace
 
-TEST (PropertyEditor, LaysOutRowsFromTheTop)
+TEST (PropertyEditorTest, LaysOutRowsFromTheTop)
 {
     const std::vector<LayoutCase> cases {
         { "a 40-pixel component makes a 48-pixel row pitch", PropertyEditor::embedded,
@@ -134,7 +134,7 @@ TEST (PropertyEditor, LaysOutRowsFromTheTop)
     }
 }
 
-TEST (PropertyEditor, OwnerSizesThePageOnceAutoSizeIsOff)
+TEST (PropertyEditorTest, OwnerSizesThePageOnceAutoSizeIsOff)
 {
     PropertyEditor editor ("Page", nullptr, PropertyEditor::embedded);
     editor.setRepresentations ({ textRow (1, "Amount") });
@@ -149,7 +149,7 @@ TEST (PropertyEditor, OwnerSizesThePageOnceAutoSizeIsOff)
     EXPECT_EQ (editor.getApplyButton().getBounds(), Rect (224, 256, 96, 28));
 }
 
-TEST (PropertyEditor, ApplyShowsOnceAListenerExists)
+TEST (PropertyEditorTest, ApplyShowsOnceAListenerExists)
 {
     PageFixture page;
     EXPECT_TRUE (page.editor.getOkButton().isVisible());
@@ -161,7 +161,7 @@ TEST (PropertyEditor, ApplyShowsOnceAListenerExists)
     page.editor.removeListener (&page.listener);
 }
 
-TEST (PropertyEditor, ButtonsApplyAndClose)
+TEST (PropertyEditorTest, ButtonsApplyAndClose)
 {
     struct Case { const char* name; int mode; int button; bool applied; bool visibleAfter; };
     enum { ok, cancel, apply };
@@ -197,7 +197,7 @@ TEST (PropertyEditor, ButtonsApplyAndClose)
     }
 }
 
-TEST (PropertyEditor, ReturnAndEscapeWithoutModifiersCloseThePage)
+TEST (PropertyEditorTest, ReturnAndEscapeWithoutModifiersCloseThePage)
 {
     struct Case { const char* name; juce::KeyPress key; bool consumed; bool applied; bool visibleAfter; };
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
@@ -225,7 +225,7 @@ TEST (PropertyEditor, ReturnAndEscapeWithoutModifiersCloseThePage)
     }
 }
 
-TEST (PropertyEditor, RowsReportEditsAtOnce)
+TEST (PropertyEditorTest, RowsReportEditsAtOnce)
 {
     PageFixture page;
     page.editor.addListener (&page.listener);
@@ -239,7 +239,7 @@ TEST (PropertyEditor, RowsReportEditsAtOnce)
     page.editor.removeListener (&page.listener);
 }
 
-TEST (PropertyEditor, AContainerChangeRefreshesTheMatchingRows)
+TEST (PropertyEditorTest, AContainerChangeRefreshesTheMatchingRows)
 {
     PageFixture page;
     page.container.setProperty (2, Variant (std::int32_t { 1 }), false);
@@ -256,7 +256,7 @@ TEST (PropertyEditor, AContainerChangeRefreshesTheMatchingRows)
     EXPECT_EQ (shownText (other), "3") << "rows of other properties keep their edits";
 }
 
-TEST (PropertyEditor, ApplyingRefreshesTheRowsFromWhatWasStored)
+TEST (PropertyEditorTest, ApplyingRefreshesTheRowsFromWhatWasStored)
 {
     PageFixture page;
     auto& row = page.addRow();
@@ -268,7 +268,7 @@ TEST (PropertyEditor, ApplyingRefreshesTheRowsFromWhatWasStored)
     EXPECT_EQ (shownText (row), "12");
 }
 
-TEST (PropertyEditor, SkipsRepresentationsWithoutARowKind)
+TEST (PropertyEditorTest, SkipsRepresentationsWithoutARowKind)
 {
     struct OtherKind : BasePropertyRepresentation
     {
@@ -295,7 +295,7 @@ TEST (PropertyEditor, SkipsRepresentationsWithoutARowKind)
     EXPECT_NE (editor.createElement (std::make_shared<OtherKind> (BasePropertyRepresentation::plainTextKind)), nullptr);
 }
 
-TEST (PropertyEditor, ClearingRemovesEveryRowAndItsComponents)
+TEST (PropertyEditorTest, ClearingRemovesEveryRowAndItsComponents)
 {
     PageFixture page;
     const auto childrenBefore = page.editor.getNumChildComponents();
@@ -339,7 +339,7 @@ namespace
     };
 } // namespace
 
-TEST (PropertyEditor, DialogWithoutRepresentationsShowsOneHeaderRow)
+TEST (PropertyEditorTest, DialogWithoutRepresentationsShowsOneHeaderRow)
 {
     PropertyContainer container;
     const auto dialog = PropertyEditor::createDialog ("Settings", &container, {}, nullptr);
@@ -352,7 +352,7 @@ TEST (PropertyEditor, DialogWithoutRepresentationsShowsOneHeaderRow)
     EXPECT_FALSE (dialog->getApplyButton().isVisible());
 }
 
-TEST (PropertyEditor, DialogEndsWithTheResultOfHowItClosed)
+TEST (PropertyEditorTest, DialogEndsWithTheResultOfHowItClosed)
 {
     using Close = std::function<void (PropertyEditor&)>;
     const Close ok = [] (PropertyEditor& d) { d.buttonClicked (&d.getOkButton()); };
@@ -394,7 +394,7 @@ TEST (PropertyEditor, DialogEndsWithTheResultOfHowItClosed)
     }
 }
 
-TEST (PropertyEditor, DeletingAnOpenDialogEndsIt)
+TEST (PropertyEditorTest, DeletingAnOpenDialogEndsIt)
 {
     DialogFixture fixture;
     auto dialog = fixture.show ({});
@@ -482,7 +482,7 @@ namespace
     }
 } // namespace
 
-TEST (PropertyEditor, RendersEveryKindOfRowThroughTheTheme)
+TEST (PropertyEditorTest, RendersEveryKindOfRowThroughTheTheme)
 {
     RenderedPage page;
     const auto image = testing::render (page.editor);

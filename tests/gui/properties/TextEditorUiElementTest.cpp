@@ -57,7 +57,7 @@ namespace
     const auto utf8Text = std::string ("Gr\xc3\xbc\xc3\x9f" "e");
 } // namespace
 
-TEST (TextEditorUiElement, ShowsTheTextFormOfTheStoredType)
+TEST (TextEditorUiElementTest, ShowsTheTextFormOfTheStoredType)
 {
     struct Case { const char* name; Variant stored; juce::String expected; };
     const std::vector<Case> cases {
@@ -84,7 +84,7 @@ TEST (TextEditorUiElement, ShowsTheTextFormOfTheStoredType)
     }
 }
 
-TEST (TextEditorUiElement, ReadsTextAsTheStoredType)
+TEST (TextEditorUiElementTest, ReadsTextAsTheStoredType)
 {
     constexpr auto int32Max = std::numeric_limits<std::int32_t>::max();
     constexpr auto int32Min = std::numeric_limits<std::int32_t>::min();
@@ -135,7 +135,7 @@ TEST (TextEditorUiElement, ReadsTextAsTheStoredType)
     }
 }
 
-TEST (TextEditorUiElement, ReportsOnlyTextsThatChangeTheValue)
+TEST (TextEditorUiElementTest, ReportsOnlyTextsThatChangeTheValue)
 {
     struct Case { const char* name; Variant stored; std::vector<juce::String> typed; std::size_t reports; };
     const std::vector<Case> cases {
@@ -159,7 +159,7 @@ TEST (TextEditorUiElement, ReportsOnlyTextsThatChangeTheValue)
     }
 }
 
-TEST (TextEditorUiElement, SuggestionsMakeAnEditableDropDown)
+TEST (TextEditorUiElementTest, SuggestionsMakeAnEditableDropDown)
 {
     TextRowFixture fixture (Variant (std::int32_t { 2 }), { "1", "", "2" });
     auto* comboBox = dynamic_cast<juce::ComboBox*> (fixture.row->getComponent());
@@ -179,13 +179,13 @@ TEST (TextEditorUiElement, SuggestionsMakeAnEditableDropDown)
     EXPECT_EQ (fixture.listener.edits[0].value.get<std::int32_t>(), 1);
 }
 
-TEST (TextEditorUiElement, OnlyEmptySuggestionsMakeATextField)
+TEST (TextEditorUiElementTest, OnlyEmptySuggestionsMakeATextField)
 {
     TextRowFixture fixture (Variant (std::int32_t { 2 }), { "", "" });
     EXPECT_NE (dynamic_cast<juce::TextEditor*> (fixture.row->getComponent()), nullptr);
 }
 
-TEST (TextEditorUiElement, ReadOnlyRepresentationMakesAReadOnlyField)
+TEST (TextEditorUiElementTest, ReadOnlyRepresentationMakesAReadOnlyField)
 {
     PropertyContainer container;
     PropertyEditor editor ("Page", &container, PropertyEditor::embedded);
@@ -198,7 +198,7 @@ TEST (TextEditorUiElement, ReadOnlyRepresentationMakesAReadOnlyField)
     EXPECT_TRUE (textEditor->isReadOnly());
 }
 
-TEST (TextEditorUiElement, LabelCarriesTheNameUnlessItIsEmpty)
+TEST (TextEditorUiElementTest, LabelCarriesTheNameUnlessItIsEmpty)
 {
     PropertyEditor editor ("Page", nullptr, PropertyEditor::embedded);
 
@@ -210,7 +210,7 @@ TEST (TextEditorUiElement, LabelCarriesTheNameUnlessItIsEmpty)
     EXPECT_EQ (editor.createElement (textRow (id, ""))->getLabel(), nullptr);
 }
 
-TEST (TextEditorUiElement, WithoutContainerShowsNothingAndWritesNothing)
+TEST (TextEditorUiElementTest, WithoutContainerShowsNothingAndWritesNothing)
 {
     PropertyEditor editor ("Page", nullptr, PropertyEditor::embedded);
     const auto row = editor.createElement (textRow (id, "Value"));
@@ -221,7 +221,7 @@ TEST (TextEditorUiElement, WithoutContainerShowsNothingAndWritesNothing)
     EXPECT_EQ (shownText (*row), "5");
 }
 
-TEST (TextEditorUiElement, TextStandsOutFromTheFieldInBothThemes)
+TEST (TextEditorUiElementTest, TextStandsOutFromTheFieldInBothThemes)
 {
     using testing::LookArrival;
 

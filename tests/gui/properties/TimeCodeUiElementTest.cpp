@@ -23,7 +23,7 @@ namespace
 
 } // namespace
 
-TEST (TimeCodeUiElement, ShowsAndWritesSixtyFourBitPositionsAsClockTime)
+TEST (TimeCodeUiElementTest, ShowsAndWritesSixtyFourBitPositionsAsClockTime)
 {
     struct Case { const char* name; Variant stored; juce::String shown; juce::String typed; Variant written; };
     const std::vector<Case> cases {
@@ -51,7 +51,7 @@ TEST (TimeCodeUiElement, ShowsAndWritesSixtyFourBitPositionsAsClockTime)
     }
 }
 
-TEST (TimeCodeUiElement, OtherPropertiesShowNothingAndAreNeverWritten)
+TEST (TimeCodeUiElementTest, OtherPropertiesShowNothingAndAreNeverWritten)
 {
     struct Case { const char* name; Variant stored; double sampleRate; };
     const std::vector<Case> cases {
