@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build (the benchmarks compiled, not run),
-# then everything again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the layers' unit tests but the GUI layer's under ThreadSanitizer.
+# Checks the sources' formatting, then builds and runs every test: the full build
+# (the benchmarks compiled, not run), then everything again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the layers' unit tests but the GUI layer's
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup.sh
+
+echo "== Formatting"
+scripts/check-format.sh
 
 jobs=$(nproc)
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/Limiter.h"
-#include "framework/values/Guid.h"
 #include "framework/presets/ProcessorSettingsManager.h"
+#include "framework/values/Guid.h"
 
 namespace rimo::audio
 {

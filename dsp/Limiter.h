@@ -137,7 +137,7 @@ public:
     /** The oversampling factor F and look-ahead length L (samples at the oversampled
         rate) in use; 1 and 0 before the first accepted format. Any thread. */
     int getOversamplingFactor() const noexcept { return appliedFactor.load(); }
-    int getLookAheadLength() const noexcept    { return appliedLookAhead.load(); }
+    int getLookAheadLength() const noexcept { return appliedLookAhead.load(); }
 
     /** True while the oversampling factor asked for is above 1 but the resamplers
         cannot be designed for its oversampled rate, so the limiter runs at F = 1

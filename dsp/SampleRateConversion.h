@@ -2,9 +2,9 @@
 
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/processor/BoolProcessorParameter.h"
+#include "framework/processor/TypedProcessorParameter.h"
 #include "framework/signals/Signal.h"
 #include "framework/signals/SignalFifo.h"
-#include "framework/processor/TypedProcessorParameter.h"
 
 #include <atomic>
 #include <cstdint>

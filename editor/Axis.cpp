@@ -235,11 +235,11 @@ void Axis::paintTitle (juce::Graphics& g) const
 
     switch (orientation)
     {
-        case left:   baseline = { -(h / 2), f }; break;
-        case top:    baseline = { w / 2, static_cast<int> (1.6f * fontHeight) }; break;
-        case right:  baseline = { -(h / 2), static_cast<int> (static_cast<float> (w) - fontHeight) }; break;
+        case left: baseline = { -(h / 2), f }; break;
+        case top: baseline = { w / 2, static_cast<int> (1.6f * fontHeight) }; break;
+        case right: baseline = { -(h / 2), static_cast<int> (static_cast<float> (w) - fontHeight) }; break;
         case bottom: baseline = { w / 2, static_cast<int> (static_cast<float> (h) - fontHeight) }; break;
-        default:     return;
+        default: return;
     }
 
     if (! isHorizontal())
@@ -267,9 +267,9 @@ juce::MouseCursor Axis::getMouseCursor()
     switch (dragZone != noZone ? dragZone : zoneAt (getMouseXYRelative()))
     {
         case lowEnd:
-        case highEnd:    return juce::MouseCursor::LeftRightResizeCursor;
+        case highEnd: return juce::MouseCursor::LeftRightResizeCursor;
         case wholeRange: return juce::MouseCursor::DraggingHandCursor;
-        case noZone:     break;
+        case noZone: break;
     }
 
     return juce::MouseCursor::NormalCursor;

@@ -38,7 +38,10 @@ namespace
 }
 
 AxisTicks::AxisTicks (double rangeMinimum, double rangeMaximum, const BaseValueMapping& valueMapping, Room labelRoom)
-    : minimum (rangeMinimum), maximum (rangeMaximum), mapping (&valueMapping), room (std::move (labelRoom))
+    : minimum (rangeMinimum),
+      maximum (rangeMaximum),
+      mapping (&valueMapping),
+      room (std::move (labelRoom))
 {
 }
 
@@ -169,8 +172,7 @@ double AxisTicks::findStep (double value, double wantedFraction) const
 {
     const auto a = mapping->map (minimum);
     const auto b = mapping->map (maximum);
-    const auto fractionCovered = [&] (double from, double distance)
-    { return (mapping->map (from + distance) - a) / (b - a) - (mapping->map (from) - a) / (b - a); };
+    const auto fractionCovered = [&] (double from, double distance) { return (mapping->map (from + distance) - a) / (b - a) - (mapping->map (from) - a) / (b - a); };
 
     auto step = std::pow (10.0, static_cast<double> (roundHalfAwayFromZero (std::log10 (0.001 / fractionCovered (value, 0.001)))) - 2.0);
 

@@ -15,7 +15,10 @@ namespace rimo::editor
     at the maximum. */
 struct AxisTick
 {
-    AxisTick (juce::String tickLabel, float tickPosition) : label (std::move (tickLabel)), position (tickPosition) {}
+    AxisTick (juce::String tickLabel, float tickPosition)
+        : label (std::move (tickLabel)),
+          position (tickPosition)
+    {}
 
     juce::String label;
     float position = 0.0f;

@@ -127,8 +127,7 @@ void BaseAnalyzer::showSettings()
     const juce::Component::SafePointer<BaseAnalyzer> target (this);
     settingsDialog = gui::PropertyEditor::showDialog (juce::translate ("Analyzer Settings"), &settings, this,
                                                       getPropertyRepresentations(), this,
-                                                      [target] (int result)
-                                                      {
+                                                      [target] (int result) {
                                                           if (target != nullptr)
                                                               target->settingsDialogClosed (result);
                                                       });

@@ -134,7 +134,7 @@ public:
     gui::PropertyEditor* getSettingsDialog() const noexcept { return settingsDialog.getComponent(); }
 
     /** The analyser's settings; the analyser listens to it. Message thread. */
-    PropertyContainer& getSettings() noexcept             { return settings; }
+    PropertyContainer& getSettings() noexcept { return settings; }
     const PropertyContainer& getSettings() const noexcept { return settings; }
 
     /** (key, property id) pairs under which the settings may be stored. Message

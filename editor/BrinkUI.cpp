@@ -418,8 +418,7 @@ void BrinkUI::updateGridLines()
 void BrinkUI::showRangeMenu()
 {
     buildRangeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&dynamicRangeButton),
-                                    [editor = juce::Component::SafePointer<BrinkUI> (this)] (int result)
-                                    {
+                                    [editor = juce::Component::SafePointer<BrinkUI> (this)] (int result) {
                                         if (editor != nullptr)
                                             editor->handleRangeMenuResult (result);
                                     });

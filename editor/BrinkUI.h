@@ -4,9 +4,9 @@
 #include "editor/Axis.h"
 #include "editor/CurveEditor.h"
 #include "editor/LevelMeter.h"
-#include "gui/header/ProcessorHeaderComponent.h"
 #include "gui/editorbase/ProcessorParameterSlider.h"
 #include "gui/editorbase/ProcessorUI.h"
+#include "gui/header/ProcessorHeaderComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,9 @@ namespace rimo::editor
 {
 
 Curve::Curve (const audio::Signal<float>& signal, juce::Colour line, juce::Colour fill, float width)
-    : fillColour (fill), lineColour (line), lineWidth (width)
+    : fillColour (fill),
+      lineColour (line),
+      lineWidth (width)
 {
     if (! signal.hasData() || signal.getNumChannels() < 1)
         return;

@@ -28,8 +28,7 @@ namespace
 
     juce::Colour hoverColour (juce::Colour colour) noexcept
     {
-        const auto lighten = [] (juce::uint8 c)
-        { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (c)) * 0.6666667f); };
+        const auto lighten = [] (juce::uint8 c) { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (c)) * 0.6666667f); };
 
         return juce::Colour (lighten (colour.getRed()), lighten (colour.getGreen()), lighten (colour.getBlue()),
                              colour.getAlpha());
@@ -54,8 +53,7 @@ namespace
                 break;
             case CurveEditor::Handle::tee:
                 path.startNewSubPath (-0.5f, -0.25f);
-                for (const auto& corner : { juce::Point<float> (0.5f, -0.25f), { 0.5f, -0.05f }, { 0.1f, -0.05f },
-                                            { 0.1f, 0.25f }, { -0.1f, 0.25f }, { -0.1f, -0.05f }, { -0.5f, -0.05f } })
+                for (const auto& corner : { juce::Point<float> (0.5f, -0.25f), { 0.5f, -0.05f }, { 0.1f, -0.05f }, { 0.1f, 0.25f }, { -0.1f, 0.25f }, { -0.1f, -0.05f }, { -0.5f, -0.05f } })
                     path.lineTo (corner);
                 path.closeSubPath();
                 break;

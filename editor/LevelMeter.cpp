@@ -348,8 +348,7 @@ void LevelMeter::measure (const audio::Signal<float>& block)
     std::vector<float> hop (static_cast<std::size_t> (numChannels));
 
     // A new extreme shows at once; otherwise the display moves towards the value.
-    const auto follow = [this, fall] (float& display, float value)
-    {
+    const auto follow = [this, fall] (float& display, float value) {
         const bool jumps = tracksMinimum() ? value < display : value > display;
         display = jumps ? value : fall * display + (1.0f - fall) * value;
     };

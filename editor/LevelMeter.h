@@ -123,27 +123,27 @@ public:
     void setOrientation (int newOrientation);
 
     // Measured values, one per prepared channel. Message thread.
-    const std::vector<float>& getPeakLevels() const noexcept   { return peakDisplay; }
-    const std::vector<float>& getRmsLevels() const noexcept    { return rmsDisplay; }
-    const std::vector<float>& getHeldPeaks() const noexcept    { return heldPeak; }
-    float getOverallPeak() const noexcept                      { return overallPeak; }
+    const std::vector<float>& getPeakLevels() const noexcept { return peakDisplay; }
+    const std::vector<float>& getRmsLevels() const noexcept { return rmsDisplay; }
+    const std::vector<float>& getHeldPeaks() const noexcept { return heldPeak; }
+    float getOverallPeak() const noexcept { return overallPeak; }
 
     // Settings in effect. Message thread.
-    int getScaleType() const noexcept             { return scaleType; }
-    float getTopLevel() const noexcept            { return topLevel; }
-    float getMidLevel() const noexcept            { return midLevel; }
-    float getFloorLevel() const noexcept          { return floorLevel; }
-    float getDropRate() const noexcept            { return dropRateDbPerSecond; }
-    float getPeakHoldTime() const noexcept        { return holdTimeSeconds; }
-    float getLowLevelScale() const noexcept       { return lowLevelScale; }
-    int getOversamplingFactor() const noexcept    { return oversamplingFactor; }
+    int getScaleType() const noexcept { return scaleType; }
+    float getTopLevel() const noexcept { return topLevel; }
+    float getMidLevel() const noexcept { return midLevel; }
+    float getFloorLevel() const noexcept { return floorLevel; }
+    float getDropRate() const noexcept { return dropRateDbPerSecond; }
+    float getPeakHoldTime() const noexcept { return holdTimeSeconds; }
+    float getLowLevelScale() const noexcept { return lowLevelScale; }
+    int getOversamplingFactor() const noexcept { return oversamplingFactor; }
 
     /** The laid-out rectangles, one per channel (empty before prepare or while the
         meter has no size), and the overall readout. Message thread. */
-    const std::vector<juce::Rectangle<int>>& getBarBounds() const noexcept   { return layout.barBounds; }
-    const std::vector<juce::Rectangle<int>>& getClipBounds() const noexcept  { return layout.clipBounds; }
-    const std::vector<juce::Rectangle<int>>& getTextBounds() const noexcept  { return layout.textBounds; }
-    juce::Rectangle<int> getReadoutBounds() const noexcept                   { return layout.readoutBounds; }
+    const std::vector<juce::Rectangle<int>>& getBarBounds() const noexcept { return layout.barBounds; }
+    const std::vector<juce::Rectangle<int>>& getClipBounds() const noexcept { return layout.clipBounds; }
+    const std::vector<juce::Rectangle<int>>& getTextBounds() const noexcept { return layout.textBounds; }
+    juce::Rectangle<int> getReadoutBounds() const noexcept { return layout.readoutBounds; }
 
     /** What a channel's value text shows: its held peak in scale units with two
         decimals, "-inf" below -192. Message thread; allocates. */

@@ -145,7 +145,8 @@ void LevelMeter::paintBar (juce::Graphics& g, std::size_t channel) const
             g.fillRect (geometry.span (zone2Position, peak));
         }
 
-        g.setColour (held > zone2Position ? highColour : held > zone1Position ? middleColour : lowColour);
+        g.setColour (held > zone2Position ? highColour : held > zone1Position ? middleColour
+                                                                              : lowColour);
         g.fillRect (geometry.line (held));
 
         g.setColour (heldPeak[channel] >= 1.0f ? highColour : trackColour);

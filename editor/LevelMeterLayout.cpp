@@ -36,7 +36,8 @@ LevelMeterLayout LevelMeterLayout::compute (int width, int height, int numChanne
     if (width < 1 || height < 1)
         return layout;
 
-    const auto& spacing = compact ? compactSpacing : verticalBars ? verticalSpacing : horizontalSpacing;
+    const auto& spacing = compact ? compactSpacing : verticalBars ? verticalSpacing
+                                                                  : horizontalSpacing;
     const int axisWidth = spacing.axisWidth;
     const int margin = spacing.margin;
 

@@ -6,16 +6,16 @@
 
 namespace
 {
-    constexpr const char* suiteName = "Kelvora";
-    constexpr const char* productName = "Brink";
-    constexpr const char* versionText = BRINK_VERSION_TEXT;
+constexpr const char* suiteName = "Kelvora";
+constexpr const char* productName = "Brink";
+constexpr const char* versionText = BRINK_VERSION_TEXT;
 
-    // The module's static initialisation: the kit is started on the loading thread
-    // before any instance exists.
-    const bool kitStarted = [] {
-        rimo::audio::initialiseIpp();
-        return true;
-    }();
+// The module's static initialisation: the kit is started on the loading thread
+// before any instance exists.
+const bool kitStarted = [] {
+    rimo::audio::initialiseIpp();
+    return true;
+}();
 }
 
 // Called by the JUCE format wrappers once per plug-in instance; the caller owns the

@@ -86,7 +86,7 @@ public:
     float denormalise (float normalisedValue) const;
 
     /** The processor's index of this parameter. */
-    std::int32_t getProcessorIndex() const noexcept  { return index; }
+    std::int32_t getProcessorIndex() const noexcept { return index; }
 
 private:
     static constexpr std::int32_t logarithmicScale = 1;

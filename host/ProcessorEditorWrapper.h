@@ -35,7 +35,7 @@ public:
     ~ProcessorEditorWrapper() override;
 
     /** The framed editor. */
-    audio::ProcessorUI& getUI() const noexcept  { return *ui; }
+    audio::ProcessorUI& getUI() const noexcept { return *ui; }
 
     /** Nothing: the UI covers the whole editor. */
     void paint (juce::Graphics& g) override;

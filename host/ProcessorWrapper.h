@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/processor/BaseAudioProcessor.h"
 #include "framework/presets/ProcessorSettingsManager.h"
+#include "framework/processor/BaseAudioProcessor.h"
 #include "host/OutputAligner.h"
 #include "host/SettingsFile.h"
 #include "host/SharedTheme.h"

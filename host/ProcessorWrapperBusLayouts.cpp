@@ -62,7 +62,7 @@ bool ProcessorWrapper::isBusesLayoutSupported (const BusesLayout& layout) const
     const auto name = HostEnvironment::getHostApplicationName();
     const auto path = HostEnvironment::getHostApplicationPath();
     const bool narrowHost = name.containsIgnoreCase ("edius")
-                         || (name.containsIgnoreCase ("adobe premiere") && path.containsIgnoreCase ("cs"));
+                            || (name.containsIgnoreCase ("adobe premiere") && path.containsIgnoreCase ("cs"));
     const auto channelCap = narrowHost ? 2 : maxChannels;
 
     const auto inSet = layout.getMainInputChannelSet();

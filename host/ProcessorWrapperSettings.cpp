@@ -21,7 +21,7 @@ namespace
     bool isPlausibleLanguageCode (const juce::String& code)
     {
         return code.isNotEmpty() && code.length() <= 16
-            && code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+               && code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
     }
 
     std::unique_ptr<juce::LocalisedStrings> loadTranslations (const juce::File& file)

@@ -105,11 +105,11 @@ void SettingsFile::load()
 
     switch (contents.status)
     {
-        case Status::missing:        writable = file != juce::File(); return;
+        case Status::missing: writable = file != juce::File(); return;
         case Status::notRegularFile: reportUnreadable (file, "is not a regular file"); return;
-        case Status::tooLarge:       reportUnreadable (file, "is too large"); return;
-        case Status::unreadable:     reportUnreadable (file, "cannot be read"); return;
-        case Status::read:           break;
+        case Status::tooLarge: reportUnreadable (file, "is too large"); return;
+        case Status::unreadable: reportUnreadable (file, "cannot be read"); return;
+        case Status::read: break;
     }
 
     // Nothing to lose in an empty file: it is written like a missing one.

@@ -16,7 +16,7 @@ namespace
     using EntryType = bool (*) (mode_t mode);
 
     bool isRegularFileType (mode_t mode) { return S_ISREG (mode); }
-    bool isFolderType (mode_t mode)      { return S_ISDIR (mode); }
+    bool isFolderType (mode_t mode) { return S_ISDIR (mode); }
 
     /** The entries directly inside folder of the wanted type, symbolic links
         followed. JUCE's own listing turns names into text unchecked, so the names
@@ -40,7 +40,8 @@ namespace
         while (const auto* entry = ::readdir (listing.get()))
         {
             const std::string_view name (entry->d_name);
-            struct stat info {};
+            struct stat info
+            {};
 
             if (name == "." || name == ".." || ! isValidUtf8 (name)
                 || ::fstatat (::dirfd (listing.get()), entry->d_name, &info, 0) != 0 || ! wanted (info.st_mode))

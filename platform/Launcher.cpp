@@ -10,18 +10,18 @@ namespace rimo::platform
 {
 namespace
 {
-LaunchRequestHandler& testLauncher()
-{
-    static LaunchRequestHandler handler;
-    return handler;
-}
+    LaunchRequestHandler& testLauncher()
+    {
+        static LaunchRequestHandler handler;
+        return handler;
+    }
 
-// No shell in between, so quotes, blanks or '$' in a path cannot turn into commands.
-bool startXdgOpen (const std::string& address)
-{
-    juce::ChildProcess process;
-    return process.start (juce::StringArray { "xdg-open", fromUtf8 (address) }, 0);
-}
+    // No shell in between, so quotes, blanks or '$' in a path cannot turn into commands.
+    bool startXdgOpen (const std::string& address)
+    {
+        juce::ChildProcess process;
+        return process.start (juce::StringArray { "xdg-open", fromUtf8 (address) }, 0);
+    }
 } // namespace
 
 bool openInDefaultBrowser (const std::string& address)

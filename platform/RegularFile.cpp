@@ -15,8 +15,14 @@ namespace
     class FileDescriptor
     {
     public:
-        explicit FileDescriptor (int openedDescriptor) noexcept : descriptor (openedDescriptor) {}
-        ~FileDescriptor() { if (descriptor >= 0) ::close (descriptor); }
+        explicit FileDescriptor (int openedDescriptor) noexcept
+            : descriptor (openedDescriptor)
+        {}
+        ~FileDescriptor()
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+        }
         FileDescriptor (const FileDescriptor&) = delete;
         FileDescriptor& operator= (const FileDescriptor&) = delete;
 
@@ -28,7 +34,8 @@ namespace
 
     Status statusOfPath (const char* path)
     {
-        struct stat info {};
+        struct stat info
+        {};
 
         if (::stat (path, &info) != 0)
             return errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable;
@@ -76,7 +83,8 @@ RegularFileContents readRegularFile (const juce::File& file, std::size_t maxByte
     // Non-blocking, so a FIFO put in place after the check above is not waited on;
     // the check on the open descriptor is the one that counts.
     const FileDescriptor descriptor (::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
+    struct stat info
+    {};
 
     if (descriptor.get() < 0 || ::fstat (descriptor.get(), &info) != 0)
         contents.status = Status::unreadable;

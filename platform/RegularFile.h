@@ -13,11 +13,11 @@ struct RegularFileContents
 {
     enum class Status
     {
-        read,           ///< bytes holds the whole file
-        missing,        ///< nothing at the path
+        read, ///< bytes holds the whole file
+        missing, ///< nothing at the path
         notRegularFile, ///< a folder, a device, a FIFO or a socket: never opened for reading
-        tooLarge,       ///< more bytes than the bound
-        unreadable      ///< there, but it could not be opened or read
+        tooLarge, ///< more bytes than the bound
+        unreadable ///< there, but it could not be opened or read
     };
 
     Status status = Status::missing;

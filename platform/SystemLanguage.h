@@ -8,7 +8,7 @@ namespace rimo::platform
 {
 
 /** Reads an environment variable: its value, or null when it is not set. */
-using EnvironmentLookup = std::function<const char* (const char* name)>;
+using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 /** Gives the system language as a code ("en", "de", "fr", ..., "zh-hans",
     "zh-hant", "jp"): what languageFromCode in the framework reads. */

@@ -62,7 +62,8 @@ bool isReadableFont (const juce::MemoryBlock& data)
 
     FT_Face face = nullptr;
     const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()),
-                                            static_cast<FT_Long> (data.getSize()), 0, &face) == 0;
+                                            static_cast<FT_Long> (data.getSize()), 0, &face)
+                        == 0;
 
     if (opened)
         FT_Done_Face (face);

@@ -11,7 +11,7 @@ namespace
     constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
     bool isHighSurrogate (char32_t unit) noexcept { return unit >= 0xd800 && unit <= 0xdbff; }
-    bool isLowSurrogate (char32_t unit) noexcept  { return unit >= 0xdc00 && unit <= 0xdfff; }
+    bool isLowSurrogate (char32_t unit) noexcept { return unit >= 0xdc00 && unit <= 0xdfff; }
 
     void appendUtf8 (std::string& out, char32_t codePoint)
     {
@@ -67,15 +67,23 @@ namespace
         int continuationBytes = 0;
         unsigned char low = 0x80, high = 0xbf;
 
-        if (lead >= 0xc2 && lead <= 0xdf)       continuationBytes = 1;
-        else if (lead >= 0xe0 && lead <= 0xef) continuationBytes = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4) continuationBytes = 3;
-        else                                   return invalidSequence;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            continuationBytes = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            continuationBytes = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            continuationBytes = 3;
+        else
+            return invalidSequence;
 
-        if (lead == 0xe0) low = 0xa0;
-        if (lead == 0xed) high = 0x9f;
-        if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;
+        if (lead == 0xe0)
+            low = 0xa0;
+        if (lead == 0xed)
+            high = 0x9f;
+        if (lead == 0xf0)
+            low = 0x90;
+        if (lead == 0xf4)
+            high = 0x8f;
 
         char32_t codePoint = lead & (0x3f >> continuationBytes);
 

@@ -3,8 +3,8 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/processor/BaseCustomData.h"
 #include "framework/processor/CustomDataItem.h"
-#include "framework/values/Guid.h"
 #include "framework/streams/MemoryStream.h"
+#include "framework/values/Guid.h"
 #include "framework/values/SingleThreadListenerList.h"
 
 #include <juce_core/juce_core.h>
@@ -137,8 +137,8 @@ public:
     void redo();
 
     /** The numbers of snapshots undo and redo can step to (no limit). */
-    std::size_t getNumUndoStates() const noexcept  { return undoStates.size(); }
-    std::size_t getNumRedoStates() const noexcept  { return redoStates.size(); }
+    std::size_t getNumUndoStates() const noexcept { return undoStates.size(); }
+    std::size_t getNumRedoStates() const noexcept { return redoStates.size(); }
 
     /** Exchanges the current state with the A/B compare snapshot; twice returns
         to the start. Leaves undo and redo alone. */
@@ -208,7 +208,7 @@ public:
 
     /** Identifiers a preset's "processor-id" may name; the processor's own after
         initialise. */
-    const std::vector<Guid>& getAcceptedProcessorIds() const noexcept  { return acceptedProcessorIds; }
+    const std::vector<Guid>& getAcceptedProcessorIds() const noexcept { return acceptedProcessorIds; }
 
     /** Accepts presets of another processor type too (a predecessor product). */
     void addAcceptedProcessorId (const Guid& processorId);
@@ -238,7 +238,7 @@ public:
 
     /** A handle that shares the preset tree's root: later rebuilds are visible
         through it. Message thread; does not allocate. */
-    juce::ValueTree getPresetTree() const noexcept  { return presetTree; }
+    juce::ValueTree getPresetTree() const noexcept { return presetTree; }
 
     /** The number of list entries, Reset included. */
     int getNumPresets() const noexcept;
@@ -250,7 +250,7 @@ public:
     juce::String getPresetPath (int index) const;
 
     /** The index of the current entry. */
-    int getCurrentPresetIndex() const noexcept  { return currentPresetIndex; }
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
 
     /** Makes entry index current without loading it, for settings that already
         are that entry's (just saved into its file); the current name stays and
@@ -284,8 +284,8 @@ public:
         (rimo::platform), then platform::makerName, the processor's name with
         every ":" made a blank, and "Presets". A folder without an application-data
         root is juce::File() and holds no presets. */
-    const juce::File& getFactoryPresetFolder() const noexcept  { return factoryPresetFolder; }
-    const juce::File& getUserPresetFolder() const noexcept  { return userPresetFolder; }
+    const juce::File& getFactoryPresetFolder() const noexcept { return factoryPresetFolder; }
+    const juce::File& getUserPresetFolder() const noexcept { return userPresetFolder; }
 
 private:
     void findPresetFolders();

@@ -15,8 +15,12 @@ namespace
     class LoadingScope
     {
     public:
-        explicit LoadingScope (BaseAudioProcessor& owner) noexcept : processor (owner)  { processor.setLoading (true); }
-        ~LoadingScope()                                                                  { processor.setLoading (false); }
+        explicit LoadingScope (BaseAudioProcessor& owner) noexcept
+            : processor (owner)
+        {
+            processor.setLoading (true);
+        }
+        ~LoadingScope() { processor.setLoading (false); }
 
         LoadingScope (const LoadingScope&) = delete;
         LoadingScope& operator= (const LoadingScope&) = delete;

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "framework/streams/BinaryInputStream.h"
-#include "framework/streams/BinaryOutputStream.h"
-#include "framework/values/Guid.h"
 #include "framework/processor/LatencyInfo.h"
-#include "framework/values/ListenerList.h"
 #include "framework/processor/ParameterInfo.h"
 #include "framework/processor/ProcessorParameter.h"
 #include "framework/processor/ProcessorState.h"
-#include "framework/values/PropertyContainer.h"
 #include "framework/signals/Signal.h"
 #include "framework/signals/SignalFormat.h"
+#include "framework/streams/BinaryInputStream.h"
+#include "framework/streams/BinaryOutputStream.h"
+#include "framework/values/Guid.h"
+#include "framework/values/ListenerList.h"
+#include "framework/values/PropertyContainer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -245,25 +245,25 @@ public:
 
     /** The stored formats. Read them on the thread that sets them, or while it
         cannot (processing after set-up). */
-    const SignalFormat& getInputFormat() const noexcept   { return inputFormat; }
-    const SignalFormat& getOutputFormat() const noexcept  { return outputFormat; }
+    const SignalFormat& getInputFormat() const noexcept { return inputFormat; }
+    const SignalFormat& getOutputFormat() const noexcept { return outputFormat; }
 
     /** Most buses the processor accepts per direction (the host bridge refuses
         layouts with more); 1 unless a derived processor sets them. */
-    std::int32_t getMaxInputBuses() const noexcept   { return maxInputBuses; }
-    std::int32_t getMaxOutputBuses() const noexcept  { return maxOutputBuses; }
+    std::int32_t getMaxInputBuses() const noexcept { return maxInputBuses; }
+    std::int32_t getMaxOutputBuses() const noexcept { return maxOutputBuses; }
 
     /** The largest block set with setMaximumBlockSize; -1 until set. */
-    std::int32_t getMaximumBlockSize() const noexcept  { return maxBlockSize; }
+    std::int32_t getMaximumBlockSize() const noexcept { return maxBlockSize; }
 
     /** True while a state or a preset is being applied. Any thread. */
-    bool isLoading() const noexcept          { return loading.load(); }
-    void setLoading (bool isNowLoading) noexcept  { loading.store (isNowLoading); }
+    bool isLoading() const noexcept { return loading.load(); }
+    void setLoading (bool isNowLoading) noexcept { loading.store (isNowLoading); }
 
     /** When true the host bridge drops value changes that come from the host. Any
         thread. */
-    bool getIgnoreHostParameterChanges() const noexcept  { return ignoreHostParameterChanges.load(); }
-    void setIgnoreHostParameterChanges (bool ignore) noexcept  { ignoreHostParameterChanges.store (ignore); }
+    bool getIgnoreHostParameterChanges() const noexcept { return ignoreHostParameterChanges.load(); }
+    void setIgnoreHostParameterChanges (bool ignore) noexcept { ignoreHostParameterChanges.store (ignore); }
 
 protected:
     /** For derived processors with more buses; constructor only. */

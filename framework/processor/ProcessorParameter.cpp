@@ -24,8 +24,7 @@ std::string ProcessorParameter::getText (float value) const
 
 ProcessorParameter::ValueToText ProcessorParameter::makeChoiceText (std::vector<std::string> texts)
 {
-    return [texts = std::move (texts)] (float value)
-    {
+    return [texts = std::move (texts)] (float value) {
         // Compared in floating point, so huge values and NaN never reach an integer conversion.
         const auto index = std::nearbyint (static_cast<double> (value));
 

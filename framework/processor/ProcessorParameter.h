@@ -45,7 +45,7 @@ public:
 
     /** Digits after the decimal point of the display; also sets the smallest change
         that counts. Any thread. */
-    virtual std::int32_t getDecimals() const noexcept  { return decimals; }
+    virtual std::int32_t getDecimals() const noexcept { return decimals; }
 
     /** Display text of value: valueToText when set, otherwise value with
         getDecimals() digits after the point (0 to 60), a blank and the unit, by the

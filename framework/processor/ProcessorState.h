@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/processor/CustomDataItem.h"
 #include "framework/streams/BinaryInputStream.h"
 #include "framework/streams/BinaryOutputStream.h"
-#include "framework/processor/CustomDataItem.h"
 
 #include <cstdint>
 #include <vector>

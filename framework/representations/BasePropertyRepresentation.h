@@ -17,12 +17,12 @@ public:
     /** The kinds getType answers; the values are fixed. */
     enum Kind : std::int32_t
     {
-        textEditorKind = 0,      ///< a text field, or an editable drop-down of suggestions
-        plainTextKind = 1,       ///< edited as textEditorKind; no representation here returns it
-        multipleChoiceKind = 2,  ///< a drop-down of choices
-        buttonKind = 3,          ///< a button
-        headerKind = 4,          ///< a section title row without a property
-        timeCodeKind = 5         ///< a time-code text field
+        textEditorKind = 0, ///< a text field, or an editable drop-down of suggestions
+        plainTextKind = 1, ///< edited as textEditorKind; no representation here returns it
+        multipleChoiceKind = 2, ///< a drop-down of choices
+        buttonKind = 3, ///< a button
+        headerKind = 4, ///< a section title row without a property
+        timeCodeKind = 5 ///< a time-code text field
     };
 
     virtual ~BasePropertyRepresentation() = default;

@@ -59,8 +59,7 @@ Signal<float> gainToDecibels (const Signal<float>& signal)
 {
     const auto decibelsPerNeper = static_cast<float> (20.0 / std::log (10.0));
 
-    return mapChannels (signal, [&] (int c, float* out, int n)
-    {
+    return mapChannels (signal, [&] (int c, float* out, int n) {
         kit::logarithm (signal.getReadPointer (c), out, n);
         kit::multiply (out, decibelsPerNeper, out, n);
     });

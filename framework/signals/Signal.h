@@ -21,13 +21,23 @@ struct KitAllocator
     using value_type = T;
 
     KitAllocator() noexcept = default;
-    template <typename U> KitAllocator (const KitAllocator<U>&) noexcept {}
+    template <typename U>
+    KitAllocator (const KitAllocator<U>&) noexcept
+    {}
 
-    T* allocate (std::size_t count)        { return static_cast<T*> (kit::allocate (count * sizeof (T))); }
+    T* allocate (std::size_t count) { return static_cast<T*> (kit::allocate (count * sizeof (T))); }
     void deallocate (T* block, std::size_t) noexcept { kit::release (block); }
 
-    template <typename U> bool operator== (const KitAllocator<U>&) const noexcept { return true; }
-    template <typename U> bool operator!= (const KitAllocator<U>&) const noexcept { return false; }
+    template <typename U>
+    bool operator== (const KitAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <typename U>
+    bool operator!= (const KitAllocator<U>&) const noexcept
+    {
+        return false;
+    }
 };
 
 //==============================================================================
@@ -88,21 +98,25 @@ public:
     /** New storage of numChannels x numSamples, every sample set to value. Allocates. */
     Signal (int numChannels, int numSamples, T value);
 
-    int getNumChannels() const noexcept  { return numChannels; }
-    int getNumSamples() const noexcept   { return numSamples; }
-    bool hasData() const noexcept        { return data != nullptr; }
+    int getNumChannels() const noexcept { return numChannels; }
+    int getNumSamples() const noexcept { return numSamples; }
+    bool hasData() const noexcept { return data != nullptr; }
 
     /** The shared storage, or null. */
     const std::shared_ptr<SignalData<T>>& getData() const noexcept { return data; }
 
     /** True when another handle shares this handle's storage. */
-    bool isShared() const noexcept       { return data != nullptr && data.use_count() > 1; }
+    bool isShared() const noexcept { return data != nullptr && data.use_count() > 1; }
 
     /** Start of a channel for reading; never copies. */
-    const T* getReadPointer (int channel) const noexcept   { return data->getChannelPointers()[channel]; }
+    const T* getReadPointer (int channel) const noexcept { return data->getChannelPointers()[channel]; }
 
     /** Start of a channel for writing: makes the storage unique first. */
-    T* getWritePointer (int channel)                       { makeUnique(); return data->getChannelPointers()[channel]; }
+    T* getWritePointer (int channel)
+    {
+        makeUnique();
+        return data->getChannelPointers()[channel];
+    }
 
     /** When the storage is shared, replaces it by a private copy of the whole block.
         Allocates only then. */

@@ -38,10 +38,10 @@ public:
     Signal<float> peek (int count) const;
 
     /** Samples queued and not yet consumed. */
-    std::int64_t getNumSamples() const noexcept  { return numSamples; }
+    std::int64_t getNumSamples() const noexcept { return numSamples; }
 
     /** Channel count of the queued blocks; -1 while unset. */
-    int getNumChannels() const noexcept          { return numChannels; }
+    int getNumChannels() const noexcept { return numChannels; }
 
     /** Empties the queue and unsets the channel count. */
     void clear();

@@ -37,12 +37,12 @@ public:
     void updateSpeakers();
 
     /** The number of channels: the length of channelTypes. */
-    int getNumChannels() const noexcept  { return static_cast<int> (channelTypes.size()); }
+    int getNumChannels() const noexcept { return static_cast<int> (channelTypes.size()); }
 
     /** Equal when the sample rates compare equal and the type lists hold the same
         codes in the same order; descriptions are not compared. Any thread. */
     bool operator== (const SignalFormat& other) const noexcept;
-    bool operator!= (const SignalFormat& other) const noexcept  { return ! (*this == other); }
+    bool operator!= (const SignalFormat& other) const noexcept { return ! (*this == other); }
 
     /** One speaker type code per channel. */
     std::vector<std::int32_t> channelTypes;

@@ -13,8 +13,8 @@ namespace rimo
     per level of nesting, so deep nesting would exhaust the stack. */
 struct XmlBounds
 {
-    std::int64_t maxBytes = 0;  ///< in UTF-8
-    int maxNestingDepth = 0;    ///< elements inside each other
+    std::int64_t maxBytes = 0; ///< in UTF-8
+    int maxNestingDepth = 0; ///< elements inside each other
 };
 
 /** Parses XML text from outside (a file's contents, the clipboard) into its

@@ -17,9 +17,12 @@ namespace
 
     int hexDigitValue (char c) noexcept
     {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     }
 
@@ -42,7 +45,9 @@ namespace
 } // namespace
 
 Guid::Guid (std::uint32_t first, std::uint16_t second, std::uint16_t third, std::uint64_t last) noexcept
-    : data1 (first), data2 (second), data3 (third)
+    : data1 (first),
+      data2 (second),
+      data3 (third)
 {
     for (std::size_t i = 0; i < data4.size(); ++i)
         data4[i] = static_cast<std::uint8_t> (last >> (8 * i));

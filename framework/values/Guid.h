@@ -31,7 +31,7 @@ struct Guid
     static Guid fromString (const std::string& text);
 
     bool operator== (const Guid& other) const noexcept;
-    bool operator!= (const Guid& other) const noexcept  { return ! (*this == other); }
+    bool operator!= (const Guid& other) const noexcept { return ! (*this == other); }
 
     std::uint32_t data1 = 0;
     std::uint16_t data2 = 0;

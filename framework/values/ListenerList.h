@@ -66,8 +66,7 @@ public:
         of other threads to end. */
     void remove (ListenerType* listener)
     {
-        change ([listener] (std::vector<ListenerType*>& list)
-                { list.erase (std::remove (list.begin(), list.end(), listener), list.end()); });
+        change ([listener] (std::vector<ListenerType*>& list) { list.erase (std::remove (list.begin(), list.end(), listener), list.end()); });
     }
 
     /** Calls function (listener) for every entry, in order. Any thread; lock-free;
@@ -172,8 +171,7 @@ private:
 
         // A retired copy can no longer gain walks, so one without walks is free.
         retired.erase (std::remove_if (retired.begin(), retired.end(),
-                                       [] (const std::unique_ptr<Copy>& old)
-                                       { return old->walks.load (std::memory_order_acquire) == 0; }),
+                                       [] (const std::unique_ptr<Copy>& old) { return old->walks.load (std::memory_order_acquire) == 0; }),
                        retired.end());
     }
 

@@ -96,8 +96,8 @@ Language languageFromCode (const std::string& code) noexcept
 bool isCjkLanguage (Language language) noexcept
 {
     return language == Language::SimplifiedChinese
-        || language == Language::TraditionalChinese
-        || language == Language::Japanese;
+           || language == Language::TraditionalChinese
+           || language == Language::Japanese;
 }
 
 Language getCurrentLanguage()

@@ -48,7 +48,7 @@ namespace
     std::from_chars_result readMagnitude (const char* p, const char* end, double& value) noexcept
     {
         const bool hexPrefix = end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')
-                            && (isHexDigit (p[2]) || p[2] == '.');
+                               && (isHexDigit (p[2]) || p[2] == '.');
 
         if (hexPrefix)
         {
@@ -108,7 +108,7 @@ std::string formatFixed (double value, int digitsAfterPoint)
     return { buffer.data(), result.ptr };
 }
 
-std::string formatInteger (std::int64_t value)  { return formatIntegerValue (value); }
+std::string formatInteger (std::int64_t value) { return formatIntegerValue (value); }
 std::string formatInteger (std::uint64_t value) { return formatIntegerValue (value); }
 
 std::int32_t parseInt32 (const std::string& text)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/values/SingleThreadListenerList.h"
 #include "framework/values/Localization.h"
+#include "framework/values/SingleThreadListenerList.h"
 #include "framework/values/Variant.h"
 
 #include <cstdint>
@@ -71,7 +71,10 @@ public:
     /** The property as T; throws std::runtime_error "Variant::get: Invalid type
         exception." when it holds another type or is absent. */
     template <typename T>
-    T getProperty (std::int32_t id) const { return getVariant (id).template get<T>(); }
+    T getProperty (std::int32_t id) const
+    {
+        return getVariant (id).template get<T>();
+    }
 
     /** The property as T, or defaultValue when it is absent or holds another type. */
     template <typename T>
@@ -83,7 +86,10 @@ public:
 
     /** True when id exists and holds exactly a T. */
     template <typename T>
-    bool hasProperty (std::int32_t id) const { return getVariant (id).template is<T>(); }
+    bool hasProperty (std::int32_t id) const
+    {
+        return getVariant (id).template is<T>();
+    }
 
     /** The stored Variant, sharing its value object (so fromString on it changes the
         stored value without notifying); empty when id is absent. */

@@ -26,7 +26,9 @@ public:
     SingleThreadListenerList() = default;
 
     /** Copies the listener pointers (not the listeners). */
-    SingleThreadListenerList (const SingleThreadListenerList& other) : entries (other.liveEntries()) {}
+    SingleThreadListenerList (const SingleThreadListenerList& other)
+        : entries (other.liveEntries())
+    {}
 
     SingleThreadListenerList& operator= (const SingleThreadListenerList& other)
     {
@@ -87,7 +89,11 @@ public:
 private:
     struct NotificationScope
     {
-        explicit NotificationScope (SingleThreadListenerList& l) noexcept : list (l) { ++list.notificationDepth; }
+        explicit NotificationScope (SingleThreadListenerList& l) noexcept
+            : list (l)
+        {
+            ++list.notificationDepth;
+        }
 
         ~NotificationScope()
         {

@@ -64,12 +64,12 @@ namespace
     {
         switch (form)
         {
-            case TimeFormat::timeCode23976:         return { 24, true, false };
-            case TimeFormat::timeCode24:            return { 24, false, false };
-            case TimeFormat::timeCode25:            return { 25, false, false };
-            case TimeFormat::timeCode2997:          return { 30, true, false };
+            case TimeFormat::timeCode23976: return { 24, true, false };
+            case TimeFormat::timeCode24: return { 24, false, false };
+            case TimeFormat::timeCode25: return { 25, false, false };
+            case TimeFormat::timeCode2997: return { 30, true, false };
             case TimeFormat::timeCode2997DropFrame: return { 30, true, true };
-            default:                                return { 30, false, false };
+            default: return { 30, false, false };
         }
     }
 
@@ -126,7 +126,7 @@ namespace
             return std::isfinite (timeFormat.tempo) && timeFormat.tempo > 0.0 && timeFormat.beatsPerBar >= 1;
 
         return timeFormat.format >= TimeFormat::hoursMinutesSecondsMilliseconds
-            && timeFormat.format <= TimeFormat::hoursMinutesSecondsPointMilliseconds;
+               && timeFormat.format <= TimeFormat::hoursMinutesSecondsPointMilliseconds;
     }
 
     /** value in decimal, zeros after its sign making it at least width characters,
@@ -148,7 +148,7 @@ namespace
         const auto seconds = ms / 1000 - 60 * (ms / 60000);
 
         return padded (hours, 2) + ":" + padded (minutes, 2) + ":" + padded (seconds, 2)
-             + millisecondSeparator + padded (ms % 1000, 3);
+               + millisecondSeparator + padded (ms % 1000, 3);
     }
 
     std::string minutesSecondsText (std::int64_t ms)
@@ -165,8 +165,8 @@ namespace
         const std::int64_t beatsPerBar = timeFormat.beatsPerBar;
 
         return formatInteger (thousandths / (beatsPerBar * 1000) + 1) + ":"
-             + formatInteger ((thousandths / 1000) % beatsPerBar + 1) + ":"
-             + padded (thousandths % 1000, 3);
+               + formatInteger ((thousandths / 1000) % beatsPerBar + 1) + ":"
+               + padded (thousandths % 1000, 3);
     }
 
     std::string timeCodeText (std::int64_t samples, double sampleRate, const TimeCode& code)
@@ -176,7 +176,7 @@ namespace
         const auto fps = code.framesPerSecond;
 
         return padded (label / (3600 * fps), 2) + ":" + padded ((label / (60 * fps)) % 60, 2) + ":"
-             + padded ((label / fps) % 60, 2) + (code.dropFrame ? ";" : ":") + padded (label % fps, 2);
+               + padded ((label / fps) % 60, 2) + (code.dropFrame ? ";" : ":") + padded (label % fps, 2);
     }
 
     std::string groupedDigitsText (std::int64_t samples)
@@ -324,13 +324,13 @@ std::string formatTimeText (std::int64_t position, double sampleRate, const Time
 
     switch (timeFormat.format)
     {
-        case TimeFormat::hoursMinutesSecondsMilliseconds:      return clockText (millisecondsAt (samples, sampleRate), ':');
+        case TimeFormat::hoursMinutesSecondsMilliseconds: return clockText (millisecondsAt (samples, sampleRate), ':');
         case TimeFormat::hoursMinutesSecondsCommaMilliseconds: return clockText (millisecondsAt (samples, sampleRate), ',');
         case TimeFormat::hoursMinutesSecondsPointMilliseconds: return clockText (millisecondsAt (samples, sampleRate), '.');
-        case TimeFormat::minutesSecondsMilliseconds:           return minutesSecondsText (millisecondsAt (samples, sampleRate));
-        case TimeFormat::barsBeatsThousandths:                 return barsBeatsText (samples, sampleRate, timeFormat);
-        case TimeFormat::sampleCount:                          return groupedDigitsText (samples);
-        default:                                               return timeCodeText (samples, sampleRate, timeCodeOf (timeFormat.format));
+        case TimeFormat::minutesSecondsMilliseconds: return minutesSecondsText (millisecondsAt (samples, sampleRate));
+        case TimeFormat::barsBeatsThousandths: return barsBeatsText (samples, sampleRate, timeFormat);
+        case TimeFormat::sampleCount: return groupedDigitsText (samples);
+        default: return timeCodeText (samples, sampleRate, timeCodeOf (timeFormat.format));
     }
 }
 
@@ -351,10 +351,10 @@ bool parseTimeText (const std::string& text, double sampleRate, const TimeFormat
         case TimeFormat::hoursMinutesSecondsMilliseconds:
         case TimeFormat::hoursMinutesSecondsCommaMilliseconds:
         case TimeFormat::hoursMinutesSecondsPointMilliseconds: samples = readClockText (text, sampleRate); break;
-        case TimeFormat::minutesSecondsMilliseconds:           samples = readMinutesSecondsText (text, sampleRate); break;
-        case TimeFormat::barsBeatsThousandths:                 samples = readBarsBeatsText (text, sampleRate, timeFormat); break;
-        case TimeFormat::sampleCount:                          samples = readGroupedDigitsText (text); break;
-        default:                                               samples = readTimeCodeText (text, sampleRate, timeCodeOf (timeFormat.format));
+        case TimeFormat::minutesSecondsMilliseconds: samples = readMinutesSecondsText (text, sampleRate); break;
+        case TimeFormat::barsBeatsThousandths: samples = readBarsBeatsText (text, sampleRate, timeFormat); break;
+        case TimeFormat::sampleCount: samples = readGroupedDigitsText (text); break;
+        default: samples = readTimeCodeText (text, sampleRate, timeCodeOf (timeFormat.format));
     }
 
     position = saturatingSubtract (samples, timeFormat.offset);

@@ -15,18 +15,18 @@ struct TimeFormat
     /** The text forms; the values are fixed. */
     enum Form : std::int32_t
     {
-        hoursMinutesSecondsMilliseconds = 0,  ///< HH:MM:SS:mmm
-        minutesSecondsMilliseconds = 1,       ///< M"m "SS"s:"mmm
-        barsBeatsThousandths = 2,             ///< bar:beat:thousandths, counted from 1
-        timeCode23976 = 3,                    ///< HH:MM:SS:FF, 24 frames at the rate x 1.001
-        timeCode24 = 4,                       ///< HH:MM:SS:FF, 24 frames per second
-        timeCode25 = 5,                       ///< HH:MM:SS:FF, 25 frames per second
-        timeCode2997 = 6,                     ///< HH:MM:SS:FF, 30 frames at the rate x 1.001
-        timeCode2997DropFrame = 7,            ///< HH:MM:SS;FF, drop-frame labels of form 6
-        timeCode30 = 8,                       ///< HH:MM:SS:FF, 30 frames per second
-        sampleCount = 9,                      ///< digits in groups of three ("1 234 567")
-        hoursMinutesSecondsCommaMilliseconds = 10,  ///< HH:MM:SS,mmm
-        hoursMinutesSecondsPointMilliseconds = 11   ///< HH:MM:SS.mmm
+        hoursMinutesSecondsMilliseconds = 0, ///< HH:MM:SS:mmm
+        minutesSecondsMilliseconds = 1, ///< M"m "SS"s:"mmm
+        barsBeatsThousandths = 2, ///< bar:beat:thousandths, counted from 1
+        timeCode23976 = 3, ///< HH:MM:SS:FF, 24 frames at the rate x 1.001
+        timeCode24 = 4, ///< HH:MM:SS:FF, 24 frames per second
+        timeCode25 = 5, ///< HH:MM:SS:FF, 25 frames per second
+        timeCode2997 = 6, ///< HH:MM:SS:FF, 30 frames at the rate x 1.001
+        timeCode2997DropFrame = 7, ///< HH:MM:SS;FF, drop-frame labels of form 6
+        timeCode30 = 8, ///< HH:MM:SS:FF, 30 frames per second
+        sampleCount = 9, ///< digits in groups of three ("1 234 567")
+        hoursMinutesSecondsCommaMilliseconds = 10, ///< HH:MM:SS,mmm
+        hoursMinutesSecondsPointMilliseconds = 11 ///< HH:MM:SS.mmm
     };
 
     /** The form, a Form value; others format as an empty text and never read. */

@@ -68,7 +68,9 @@ public:
 
     /** Holds a 32-bit enumeration (rimo::localization::Language and the like). */
     template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
-    Variant (Enum value) : impl (std::make_shared<VariantImpl<Enum>> (value)) {}
+    Variant (Enum value)
+        : impl (std::make_shared<VariantImpl<Enum>> (value))
+    {}
 
     /** The held value when it is exactly a T; otherwise, or when empty, throws
         std::runtime_error "Variant::get: Invalid type exception.". Copies the value. */
@@ -83,7 +85,10 @@ public:
 
     /** True when the Variant holds exactly a T. Does not allocate. */
     template <typename T>
-    bool is() const noexcept { return dynamic_cast<const VariantImpl<T>*> (impl.get()) != nullptr; }
+    bool is() const noexcept
+    {
+        return dynamic_cast<const VariantImpl<T>*> (impl.get()) != nullptr;
+    }
 
     /** True when no value is held. */
     bool isEmpty() const noexcept { return impl == nullptr; }
@@ -96,13 +101,21 @@ public:
 
     /** Reads the text into the shared value object (see BaseVariantImpl::fromString);
         nothing for an empty Variant. */
-    void fromString (const std::string& text) const { if (impl) impl->fromString (text); }
+    void fromString (const std::string& text) const
+    {
+        if (impl)
+            impl->fromString (text);
+    }
 
     /** The value object's byte form; empty for an empty Variant. */
     std::vector<std::uint8_t> toBytes() const { return impl ? impl->toBytes() : std::vector<std::uint8_t>(); }
 
     /** Copies the bytes into the shared value object; nothing for an empty Variant. */
-    void fromBytes (const std::vector<std::uint8_t>& bytes) const { if (impl) impl->fromBytes (bytes); }
+    void fromBytes (const std::vector<std::uint8_t>& bytes) const
+    {
+        if (impl)
+            impl->fromBytes (bytes);
+    }
 
 private:
     [[noreturn]] static void throwInvalidType();
@@ -114,14 +127,12 @@ private:
 template <typename T>
 struct Variant::VariantImpl final : Variant::BaseVariantImpl
 {
-    static_assert (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>
-                       || std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t>
-                       || std::is_same_v<T, float> || std::is_same_v<T, double>
-                       || std::is_same_v<T, bool> || std::is_same_v<T, std::string>
-                       || (std::is_enum_v<T> && sizeof (T) == 4),
+    static_assert (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, bool> || std::is_same_v<T, std::string> || (std::is_enum_v<T> && sizeof (T) == 4),
                    "Variant holds only the types it has text and byte forms for");
 
-    explicit VariantImpl (T initialValue) : value (std::move (initialValue)) {}
+    explicit VariantImpl (T initialValue)
+        : value (std::move (initialValue))
+    {}
 
     std::string toString() const override
     {
@@ -188,7 +199,9 @@ struct Variant::VariantImpl final : Variant::BaseVariantImpl
 template <>
 struct Variant::VariantImpl<juce::String> final : Variant::BaseVariantImpl
 {
-    explicit VariantImpl (juce::String initialValue) : value (std::move (initialValue)) {}
+    explicit VariantImpl (juce::String initialValue)
+        : value (std::move (initialValue))
+    {}
 
     juce::String value;
 };

@@ -38,7 +38,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     /** Where the logo is drawn. */
-    static juce::Rectangle<float> getLogoArea() noexcept  { return { 22.0f, 26.0f, 240.0f, 40.0f }; }
+    static juce::Rectangle<float> getLogoArea() noexcept { return { 22.0f, 26.0f, 240.0f, 40.0f }; }
 
 private:
     static juce::String getCopyrightNotice();

@@ -11,7 +11,9 @@ namespace rimo::gui
 class DockableComponent : public juce::Component
 {
 public:
-    explicit DockableComponent (const juce::String& name) : juce::Component (name) {}
+    explicit DockableComponent (const juce::String& name)
+        : juce::Component (name)
+    {}
 };
 
 } // namespace rimo::gui

@@ -45,10 +45,10 @@ public:
     void updateFromParameter();
 
     /** The bound parameter's index; -1 until attached. */
-    std::int32_t getParameterIndex() const noexcept  { return parameterIndex; }
+    std::int32_t getParameterIndex() const noexcept { return parameterIndex; }
 
     /** The step of one fine wheel notch (and four fine-drag pixels). */
-    double getStep() const noexcept  { return step; }
+    double getStep() const noexcept { return step; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -68,7 +68,9 @@ private:
     class ChildHoverListener : public juce::MouseListener
     {
     public:
-        explicit ChildHoverListener (juce::Component& ownerToRepaint) : owner (ownerToRepaint) {}
+        explicit ChildHoverListener (juce::Component& ownerToRepaint)
+            : owner (ownerToRepaint)
+        {}
         void mouseEnter (const juce::MouseEvent& event) override;
         void mouseExit (const juce::MouseEvent& event) override;
 

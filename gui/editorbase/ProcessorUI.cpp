@@ -5,8 +5,8 @@
 #include "framework/representations/MultipleChoiceRepresentation.h"
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Utf8.h"
-#include "gui/themes/BaseTheme.h"
 #include "gui/properties/PropertyEditor.h"
+#include "gui/themes/BaseTheme.h"
 
 #include <cmath>
 
@@ -78,7 +78,7 @@ void ProcessorUI::getPropertyRepresentations (std::vector<std::shared_ptr<BasePr
         representations.push_back (std::make_shared<MultipleChoiceRepresentation<bool>> (
             enableTooltipsPropertyId, juce::translate ("Show tooltips").toStdString(),
             std::vector<std::pair<std::string, bool>> { { localization::translate ("No"), false },
-                                                         { localization::translate ("Yes"), true } }));
+                                                        { localization::translate ("Yes"), true } }));
 }
 
 void ProcessorUI::getPersistentProperties (std::vector<std::pair<std::string, std::int32_t>>& properties)
@@ -145,10 +145,10 @@ void ProcessorUI::propertyChanged (std::int32_t id, const Variant& value)
     switch (id)
     {
         case widthPropertyId:
-        case heightPropertyId:         applySizeProperty (id, value); break;
+        case heightPropertyId: applySizeProperty (id, value); break;
         case enableTooltipsPropertyId: applyTooltips (value.is<bool>() && value.get<bool>()); break;
-        case languagePropertyId:       applyLanguage (value); break;
-        case uiScalingPropertyId:      applyUiScalingProperty (value); break;
+        case languagePropertyId: applyLanguage (value); break;
+        case uiScalingPropertyId: applyUiScalingProperty (value); break;
         default:
             if (id >= firstProcessorPropertyId)
                 processor->setProperty (id, value, true);

@@ -78,7 +78,9 @@ public:
     {
     public:
         ParameterChangeMessage (std::int32_t parameterIndex, float parameterValue) noexcept
-            : index (parameterIndex), value (parameterValue) {}
+            : index (parameterIndex),
+              value (parameterValue)
+        {}
 
         const std::int32_t index;
         const float value;
@@ -88,7 +90,9 @@ public:
     class ResizeGripMouseListener : public juce::MouseListener
     {
     public:
-        explicit ResizeGripMouseListener (ProcessorUI& editorToRestore) noexcept : editor (editorToRestore) {}
+        explicit ResizeGripMouseListener (ProcessorUI& editorToRestore) noexcept
+            : editor (editorToRestore)
+        {}
         void mouseDoubleClick (const juce::MouseEvent& event) override;
 
     private:
@@ -164,14 +168,14 @@ public:
     void showPreferences();
 
     /** The preferences page, or null until showPreferences made it. */
-    gui::PropertyEditor* getPreferencesEditor() const noexcept  { return preferencesEditor.get(); }
+    gui::PropertyEditor* getPreferencesEditor() const noexcept { return preferencesEditor.get(); }
 
     /** With false: the editor keeps its size and hides the resize corner. */
     void setResizable (bool shouldBeResizable);
-    bool isResizable() const noexcept  { return resizable; }
+    bool isResizable() const noexcept { return resizable; }
 
     /** With false the preferences leave out the tooltip switch. */
-    void setTooltipOptionOffered (bool shouldBeOffered) noexcept  { tooltipOptionOffered = shouldBeOffered; }
+    void setTooltipOptionOffered (bool shouldBeOffered) noexcept { tooltipOptionOffered = shouldBeOffered; }
 
     /** Makes scale (1 is 100 %) the process-wide UI scale and this editor's
         UIScaling property, with notification, and lays the editor out again at
@@ -179,11 +183,11 @@ public:
     void applyUiScale (float scale);
 
     /** The edited processor, and it as settings manager (null when it is none). */
-    BaseAudioProcessor* getProcessor() const noexcept  { return processor; }
+    BaseAudioProcessor* getProcessor() const noexcept { return processor; }
     ProcessorSettingsManager* getSettingsManager() const noexcept;
 
     /** The resize corner's limits. */
-    juce::ComponentBoundsConstrainer& getConstrainer() noexcept  { return constrainer; }
+    juce::ComponentBoundsConstrainer& getConstrainer() noexcept { return constrainer; }
 
     //==============================================================================
     // Preset menu, preset files and clipboard. Message thread; the processor
@@ -200,7 +204,7 @@ public:
     void buildPresetMenu();
 
     /** The preset menu as buildPresetMenu left it. */
-    const juce::PopupMenu& getPresetMenu() const noexcept  { return presetMenu; }
+    const juce::PopupMenu& getPresetMenu() const noexcept { return presetMenu; }
 
     /** Appends node's children (a node of the settings manager's preset tree): a
         "PresetFolder" as a sub-menu, a "Preset" as an item (id firstPresetItemId +
@@ -252,14 +256,16 @@ private:
     class Notifications : public BaseAudioProcessor::Listener
     {
     public:
-        explicit Notifications (ProcessorUI& editorToNotify) noexcept : editor (editorToNotify) {}
+        explicit Notifications (ProcessorUI& editorToNotify) noexcept
+            : editor (editorToNotify)
+        {}
 
         void parameterChanged (std::int32_t index, float value, const void* sender) override
         {
             editor.ProcessorUI::parameterChanged (index, value, sender);
         }
 
-        void stateLoaded() override  { editor.ProcessorUI::stateLoaded(); }
+        void stateLoaded() override { editor.ProcessorUI::stateLoaded(); }
 
         void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) override
         {

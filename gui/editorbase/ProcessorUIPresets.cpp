@@ -88,9 +88,9 @@ void ProcessorUI::handlePresetMenuResult (int itemId)
 
     switch (itemId)
     {
-        case savePresetFileItemId:     exportPresetFile ({}); break;
-        case loadPresetFileItemId:     importPresetFile ({}); break;
-        case copyToClipboardItemId:    copySettingsToClipboard(); break;
+        case savePresetFileItemId: exportPresetFile ({}); break;
+        case loadPresetFileItemId: importPresetFile ({}); break;
+        case copyToClipboardItemId: copySettingsToClipboard(); break;
         case pasteFromClipboardItemId: pasteSettingsFromClipboard(); break;
         default:
             if (itemId >= firstPresetItemId)

@@ -17,7 +17,8 @@ namespace
 } // namespace
 
 RescaleComponent::RescaleComponent (std::shared_ptr<float> sharedScale)
-    : juce::PopupMenu::CustomComponent (false), scale (std::move (sharedScale))
+    : juce::PopupMenu::CustomComponent (false),
+      scale (std::move (sharedScale))
 {
     decreaseButton.setIcon (createIcon (Icon::Minus));
     decreaseButton.setConnectedEdges (juce::Button::ConnectedOnRight);

@@ -33,18 +33,18 @@ public:
     static int nearestStep (float scale) noexcept;
 
     /** The index of the step shown. */
-    int getCurrentStep() const noexcept  { return currentStep; }
+    int getCurrentStep() const noexcept { return currentStep; }
 
     void getIdealSize (int& idealWidthOut, int& idealHeightOut) override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
 
     /** The children, for the menu's owner and for tests. */
-    juce::Button& getDecreaseButton() noexcept   { return decreaseButton; }
-    juce::Button& getIncreaseButton() noexcept   { return increaseButton; }
+    juce::Button& getDecreaseButton() noexcept { return decreaseButton; }
+    juce::Button& getIncreaseButton() noexcept { return increaseButton; }
     juce::Button& getPercentageButton() noexcept { return percentageButton; }
-    juce::Button& getResetButton() noexcept      { return resetButton; }
-    juce::Button& getApplyButton() noexcept      { return applyButton; }
+    juce::Button& getResetButton() noexcept { return resetButton; }
+    juce::Button& getApplyButton() noexcept { return applyButton; }
 
 private:
     void showStep (int step);

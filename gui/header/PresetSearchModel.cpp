@@ -7,7 +7,8 @@ namespace rimo::gui
 {
 
 PresetSearchModel::PresetSearchModel (const juce::Component& source, std::function<void (int row)> clicked)
-    : colourSource (source), rowClicked (std::move (clicked))
+    : colourSource (source),
+      rowClicked (std::move (clicked))
 {
 }
 

@@ -32,7 +32,7 @@ public:
     void search (const ProcessorSettingsManager& presets, const juce::String& text);
 
     /** The rows of the last search; none before the first. */
-    const std::vector<Row>& getRows() const noexcept  { return rows; }
+    const std::vector<Row>& getRows() const noexcept { return rows; }
 
     /** Loads row's entry as the preset menu does, by its list index (an undo
         step, the entry current, its listed name); nothing for a row outside the

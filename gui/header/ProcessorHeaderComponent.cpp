@@ -3,10 +3,10 @@
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Utf8.h"
 #include "gui/editorbase/AboutDialog.h"
-#include "gui/themes/BaseTheme.h"
 #include "gui/editorbase/HelpFile.h"
 #include "gui/editorbase/ProcessorUI.h"
 #include "gui/editorbase/RescaleComponent.h"
+#include "gui/themes/BaseTheme.h"
 #include "platform/Launcher.h"
 
 #include <cmath>
@@ -311,8 +311,7 @@ void ProcessorHeaderComponent::chooseSearchResult (int row)
         searchModel.choose (row, *settingsManager);
 
     // The list is inside its own click handler now; it goes once that returns.
-    juce::MessageManager::callAsync ([header = self]
-    {
+    juce::MessageManager::callAsync ([header = self] {
         if (header != nullptr && header->isSearchMode())
             header->leaveSearchMode();
     });
@@ -360,8 +359,7 @@ void ProcessorHeaderComponent::showDisplayMenu()
 {
     buildMenu();
     displayMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
-                               [header = self] (int result)
-                               {
+                               [header = self] (int result) {
                                    if (header != nullptr)
                                        header->handleMenuResult (result);
                                });
@@ -392,8 +390,7 @@ void ProcessorHeaderComponent::applyUiScale()
 void ProcessorHeaderComponent::showAboutDialog()
 {
     bool handled = false;
-    listeners.call ([&handled] (Listener& listener)
-    {
+    listeners.call ([&handled] (Listener& listener) {
         if (! handled)
             listener.showAboutRequested (handled);
     });
@@ -439,8 +436,7 @@ void ProcessorHeaderComponent::presetNameChanged (const juce::String& name)
         return;
     }
 
-    juce::MessageManager::callAsync ([header = self]
-    {
+    juce::MessageManager::callAsync ([header = self] {
         if (header != nullptr)
             header->showPendingPresetName();
     });

@@ -2,10 +2,10 @@
 
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/values/SingleThreadListenerList.h"
-#include "gui/header/HeaderLayout.h"
 #include "gui/editorbase/IconButton.h"
-#include "gui/themes/Icons.h"
+#include "gui/header/HeaderLayout.h"
 #include "gui/header/PresetSearchModel.h"
+#include "gui/themes/Icons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -94,7 +94,7 @@ public:
     void addCustomMenuItem (int itemId, const juce::String& text, bool enabled, bool ticked);
 
     /** Shows or hides "Help..." in the display menu (shown at first). */
-    void setHelpItemShown (bool shown) noexcept  { helpItemShown = shown; }
+    void setHelpItemShown (bool shown) noexcept { helpItemShown = shown; }
 
     /** Pixels added to the name area, for an editor that draws more beside the
         names. Lays out again. */
@@ -111,7 +111,7 @@ public:
     void buildMenu();
 
     /** The display menu as buildMenu left it. */
-    const juce::PopupMenu& getDisplayMenu() const noexcept  { return displayMenu; }
+    const juce::PopupMenu& getDisplayMenu() const noexcept { return displayMenu; }
 
     /** Acts on a menu result (0: dismissed): about, help, preferences or
         menuItemSelected; then, whatever the result, the UI scale becomes the
@@ -120,14 +120,14 @@ public:
     void handleMenuResult (int itemId);
 
     /** The scale the UI scaling control edits (1 is 100 %). */
-    float getUiScale() const noexcept  { return *uiScale; }
+    float getUiScale() const noexcept { return *uiScale; }
 
     /** Lets the header's listeners show their own about box; otherwise launches
         the about window (asynchronous, always on top) centred on the editor. */
     void showAboutDialog();
 
     /** The about window the header launched last, while it is open. */
-    juce::DialogWindow* getAboutWindow() const noexcept  { return aboutWindow.getComponent(); }
+    juce::DialogWindow* getAboutWindow() const noexcept { return aboutWindow.getComponent(); }
 
     /** Opens the processor's help file in the UI language (else English) at the
         processor's page, through the platform launcher. */
@@ -137,17 +137,17 @@ public:
     // Preset search. Message thread.
 
     /** Whether the search field replaces the current-preset button. */
-    bool isSearchMode() const noexcept  { return searchPresetButton.getToggleState(); }
+    bool isSearchMode() const noexcept { return searchPresetButton.getToggleState(); }
 
     /** The results list (a child of the editor) while search mode is on; null
         otherwise, and in search mode of a header without a parent. */
-    juce::ListBox* getResultsList() const noexcept  { return resultsList.get(); }
+    juce::ListBox* getResultsList() const noexcept { return resultsList.get(); }
 
     /** The results as (path, name) pairs. */
-    const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept  { return searchModel.getRows(); }
+    const std::vector<std::pair<juce::String, juce::String>>& getSearchResults() const noexcept { return searchModel.getRows(); }
 
     /** The number of results. */
-    int getNumRows() const noexcept  { return static_cast<int> (getSearchResults().size()); }
+    int getNumRows() const noexcept { return static_cast<int> (getSearchResults().size()); }
 
     /** Loads the list entry of result row as the preset menu does (an undo step
         first, the entry current, its listed name), nothing for a row outside the
@@ -158,18 +158,18 @@ public:
     //==============================================================================
     // The children, for the owning editor and for tests.
 
-    juce::DrawableButton& getLogoButton() noexcept      { return logoButton; }
-    IconButton& getUndoButton() noexcept                { return undoButton; }
-    IconButton& getRedoButton() noexcept                { return redoButton; }
-    IconButton& getASettingsButton() noexcept           { return aSettingsButton; }
-    IconButton& getBSettingsButton() noexcept           { return bSettingsButton; }
-    IconButton& getCopyButton() noexcept                { return copyButton; }
-    IconButton& getMenuButton() noexcept                { return menuButton; }
-    IconButton& getNextPresetButton() noexcept          { return nextPresetButton; }
-    IconButton& getPreviousPresetButton() noexcept      { return previousPresetButton; }
-    IconButton& getSearchPresetButton() noexcept        { return searchPresetButton; }
+    juce::DrawableButton& getLogoButton() noexcept { return logoButton; }
+    IconButton& getUndoButton() noexcept { return undoButton; }
+    IconButton& getRedoButton() noexcept { return redoButton; }
+    IconButton& getASettingsButton() noexcept { return aSettingsButton; }
+    IconButton& getBSettingsButton() noexcept { return bSettingsButton; }
+    IconButton& getCopyButton() noexcept { return copyButton; }
+    IconButton& getMenuButton() noexcept { return menuButton; }
+    IconButton& getNextPresetButton() noexcept { return nextPresetButton; }
+    IconButton& getPreviousPresetButton() noexcept { return previousPresetButton; }
+    IconButton& getSearchPresetButton() noexcept { return searchPresetButton; }
     juce::TextButton& getCurrentPresetButton() noexcept { return currentPresetButton; }
-    juce::TextEditor& getPresetSearchField() noexcept   { return presetSearchField; }
+    juce::TextEditor& getPresetSearchField() noexcept { return presetSearchField; }
 
     //==============================================================================
     // Component and listener hooks.

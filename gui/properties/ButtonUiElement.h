@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/representations/ButtonRepresentation.h"
-#include "gui/properties/BasePropertyUiElement.h"
 #include "gui/editorbase/IconButton.h"
+#include "gui/properties/BasePropertyUiElement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,13 +6,13 @@
 #include "framework/representations/TimeCodeRepresentation.h"
 #include "framework/values/Localization.h"
 #include "framework/values/Utf8.h"
-#include "gui/themes/BaseTheme.h"
 #include "gui/properties/ButtonUiElement.h"
-#include "gui/themes/ColourIds.h"
 #include "gui/properties/HeaderUiElement.h"
 #include "gui/properties/MultipleChoiceUiElement.h"
 #include "gui/properties/TextEditorUiElement.h"
 #include "gui/properties/TimeCodeUiElement.h"
+#include "gui/themes/BaseTheme.h"
+#include "gui/themes/ColourIds.h"
 
 #include <algorithm>
 #include <utility>
@@ -89,7 +89,8 @@ namespace
 } // namespace
 
 PropertyEditor::PropertyEditor (const juce::String& pageName, PropertyContainer* editedContainer, int editorMode)
-    : container (editedContainer), mode (editorMode)
+    : container (editedContainer),
+      mode (editorMode)
 {
     setName (pageName);
 
@@ -311,8 +312,7 @@ juce::Component::SafePointer<PropertyEditor> PropertyEditor::showDialog (const j
     dialog->centreWithSize (dialog->getWidth(), dialog->getHeight());
 
     auto whenClosed = [focusTarget = juce::Component::SafePointer<juce::Component> (anchor),
-                       onClosed = std::move (onClosed)] (int result)
-    {
+                       onClosed = std::move (onClosed)] (int result) {
         if (focusTarget != nullptr && (focusTarget->isShowing() || focusTarget->isOnDesktop()))
             focusTarget->grabKeyboardFocus();
 

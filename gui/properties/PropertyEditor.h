@@ -34,17 +34,17 @@ public:
     /** How the editor is shown and what closing it does. */
     enum Mode : int
     {
-        embedded = 0,  ///< closing hides it
-        modal = 1,     ///< a dialog: closing ends its modal state with a result
-        bare = 2       ///< never closes; no background, no button row height
+        embedded = 0, ///< closing hides it
+        modal = 1, ///< a dialog: closing ends its modal state with a result
+        bare = 2 ///< never closes; no background, no button row height
     };
 
     /** The results a dialog ends with. */
     enum Result : int
     {
-        dismissedByDeletion = 0,  ///< the dialog was deleted while open
-        applied = 1,              ///< "OK" or Return: the changes are applied
-        cancelled = 2             ///< "Cancel", Escape or the window's close button
+        dismissedByDeletion = 0, ///< the dialog was deleted while open
+        applied = 1, ///< "OK" or Return: the changes are applied
+        cancelled = 2 ///< "Cancel", Escape or the window's close button
     };
 
     using Representations = std::vector<std::shared_ptr<BasePropertyRepresentation>>;

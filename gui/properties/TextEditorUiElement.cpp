@@ -33,7 +33,7 @@ namespace
         return textEditor != nullptr && textEditor->readOnly;
     }
 
-    juce::String onText()  { return files::fromUtf8 (localization::translate ("On")); }
+    juce::String onText() { return files::fromUtf8 (localization::translate ("On")); }
     juce::String offText() { return files::fromUtf8 (localization::translate ("Off")); }
 
     /** A double narrowed to float; finite values beyond the float range clamp to it. */

@@ -1,7 +1,7 @@
 #include "gui/themes/DarkTheme.h"
 
-#include "gui/themes/ColourIds.h"
 #include "gui/editorbase/IconButton.h"
+#include "gui/themes/ColourIds.h"
 #include "gui/themes/Icons.h"
 #include "gui/themes/ThemeDrawing.h"
 
@@ -70,7 +70,7 @@ namespace
     bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
     {
         return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
-            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+               || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
     }
 
     bool isHoveredAndEnabled (juce::Component& component)
@@ -423,8 +423,7 @@ void DarkTheme::drawTickBox (juce::Graphics& g, juce::Component& component, floa
     const auto focused = component.hasKeyboardFocus (true);
     const auto thickness = ! isEnabled ? 0.4f : (focused || highlighted || down ? 1.2f : 0.7f);
     const auto base = tickBoxColour (component, isEnabled, highlighted, down);
-    const auto shapeOf = [round] (juce::Rectangle<float> area)
-    {
+    const auto shapeOf = [round] (juce::Rectangle<float> area) {
         juce::Path path;
 
         if (round)
@@ -706,8 +705,7 @@ void DarkTheme::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::
 
 juce::Button* DarkTheme::createDocumentWindowButton (int buttonType)
 {
-    const auto make = [this] (const char* name, Icon icon)
-    {
+    const auto make = [this] (const char* name, Icon icon) {
         auto button = std::make_unique<IconButton> (name, juce::String());
         button->setIcon (createIcon (icon));
         button->setColour (juce::TextButton::textColourOffId, palette (0));
@@ -718,10 +716,10 @@ juce::Button* DarkTheme::createDocumentWindowButton (int buttonType)
 
     switch (buttonType)
     {
-        case juce::DocumentWindow::closeButton:    return make ("close", Icon::Delete);
+        case juce::DocumentWindow::closeButton: return make ("close", Icon::Delete);
         case juce::DocumentWindow::minimiseButton: return make ("minimize", Icon::Minus);
         case juce::DocumentWindow::maximiseButton: return make ("maximize", Icon::Reset);
-        default:                                   return nullptr;
+        default: return nullptr;
     }
 }
 

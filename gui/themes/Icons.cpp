@@ -20,7 +20,7 @@ namespace
         switch (icon)
         {
 #define BRINK_ICON_DOCUMENT(name) \
-            case Icon::name: return { name##_svg, name##_svgSize };
+    case Icon::name: return { name##_svg, name##_svgSize };
             BRINK_ICONS (BRINK_ICON_DOCUMENT)
 #undef BRINK_ICON_DOCUMENT
         }

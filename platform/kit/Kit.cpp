@@ -17,13 +17,13 @@ namespace
     // The same test by ISA level as the dispatched clones' resolvers make.
     const char* detectCodePath()
     {
-       #if defined(__x86_64__)
+#if defined(__x86_64__)
         __builtin_cpu_init();
         if (__builtin_cpu_supports ("x86-64-v4"))
             return "avx512";
         if (__builtin_cpu_supports ("x86-64-v3"))
             return "avx2";
-       #endif
+#endif
         return "generic";
     }
 
@@ -47,13 +47,13 @@ const char* codePathName()
 }
 
 //==============================================================================
-void copy (const float* source, float* destination, int count) noexcept    { copySamples (source, destination, count); }
-void copy (const double* source, double* destination, int count) noexcept  { copySamples (source, destination, count); }
+void copy (const float* source, float* destination, int count) noexcept { copySamples (source, destination, count); }
+void copy (const double* source, double* destination, int count) noexcept { copySamples (source, destination, count); }
 void copy (const Complex* source, Complex* destination, int count) noexcept { copySamples (source, destination, count); }
 
-void fill (float value, float* destination, int count) noexcept       { std::fill (destination, destination + std::max (count, 0), value); }
-void fill (double value, double* destination, int count) noexcept     { std::fill (destination, destination + std::max (count, 0), value); }
-void fill (Complex value, Complex* destination, int count) noexcept   { std::fill (destination, destination + std::max (count, 0), value); }
+void fill (float value, float* destination, int count) noexcept { std::fill (destination, destination + std::max (count, 0), value); }
+void fill (double value, double* destination, int count) noexcept { std::fill (destination, destination + std::max (count, 0), value); }
+void fill (Complex value, Complex* destination, int count) noexcept { std::fill (destination, destination + std::max (count, 0), value); }
 
 BRINK_DISPATCHED void convert (const float* source, double* destination, int count) noexcept
 {

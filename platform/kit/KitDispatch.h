@@ -9,7 +9,7 @@
 // the resolver tests by CPU features ("arch=haswell" would test the CPU model and
 // leave every other AVX2 processor on the baseline).
 #if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && ! defined(BRINK_KIT_NO_DISPATCH)
- #define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#define BRINK_DISPATCHED __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
- #define BRINK_DISPATCHED
+#define BRINK_DISPATCHED
 #endif

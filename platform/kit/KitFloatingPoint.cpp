@@ -1,25 +1,25 @@
 #include "platform/kit/Kit.h"
 
 #if defined(__x86_64__) || defined(__i386__)
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace rimo::kit
 {
 namespace
 {
-   #if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__)
     constexpr unsigned int flushToZeroBit = 0x8000;
     constexpr unsigned int denormalsAreZeroBit = 0x0040;
     constexpr unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
 
-    unsigned int readControl()                 { return _mm_getcsr(); }
-    void writeControl (unsigned int state)     { _mm_setcsr (state); }
-   #else
+    unsigned int readControl() { return _mm_getcsr(); }
+    void writeControl (unsigned int state) { _mm_setcsr (state); }
+#else
     constexpr unsigned int flushBits = 0;
-    unsigned int readControl()                 { return 0; }
-    void writeControl (unsigned int)           {}
-   #endif
+    unsigned int readControl() { return 0; }
+    void writeControl (unsigned int) {}
+#endif
 } // namespace
 
 void setDenormalsFlushed (bool shouldFlush)

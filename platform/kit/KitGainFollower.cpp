@@ -111,7 +111,7 @@ namespace
 } // namespace
 
 BRINK_DISPATCHED float followGain (GainFollowerLane* lanes, int numLanes, int numSamples, const GainFollowerCoefficients& coefficients,
-                  float releaseStart) noexcept
+                                   float releaseStart) noexcept
 {
     if (numLanes <= 0 || numLanes > maxLanes)
         return releaseStart;

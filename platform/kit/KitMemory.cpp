@@ -13,11 +13,11 @@ namespace
     // when released, so the audio thread's per-block signals are served without the
     // system allocator (and its locks) once the sizes have been seen. A block
     // released on another thread joins that thread's cache; each cache is bounded.
-    constexpr int smallestClassShift = 6;            // 64 bytes
-    constexpr int largestClassShift = 24;            // 16 MiB; larger blocks are not cached
+    constexpr int smallestClassShift = 6; // 64 bytes
+    constexpr int largestClassShift = 24; // 16 MiB; larger blocks are not cached
     constexpr int numClasses = largestClassShift - smallestClassShift + 1;
     constexpr int blocksPerClass = 16;
-    constexpr std::size_t headerSize = alignment;    // keeps the payload aligned
+    constexpr std::size_t headerSize = alignment; // keeps the payload aligned
     constexpr std::uint32_t uncachedClass = 0xffffffffu;
 
     struct Header
@@ -73,8 +73,8 @@ namespace
         return uncachedClass;
     }
 
-    void* payloadOf (void* rawBlock)    { return static_cast<char*> (rawBlock) + headerSize; }
-    void* rawBlockOf (void* payload)    { return static_cast<char*> (payload) - headerSize; }
+    void* payloadOf (void* rawBlock) { return static_cast<char*> (rawBlock) + headerSize; }
+    void* rawBlockOf (void* payload) { return static_cast<char*> (payload) - headerSize; }
 } // namespace
 
 void* allocate (std::size_t numBytes)

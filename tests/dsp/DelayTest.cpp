@@ -100,7 +100,12 @@ TEST (DelayTest, LengthZeroPassesTheInputThrough)
 
 TEST (DelayTest, ChannelChangeAndResetStartFromSilence)
 {
-    struct Case { std::string name; int newChannels; bool reset; };
+    struct Case
+    {
+        std::string name;
+        int newChannels;
+        bool reset;
+    };
     const std::vector<Case> cases { { "stereo to mono", 1, false }, { "stereo to three", 3, false }, { "reset", 2, true } };
 
     for (const auto& c : cases)
@@ -131,7 +136,15 @@ TEST (DelayTest, LengthChangesKeepTheOutputContinuous)
     const Generator dc = [] (int, int) { return 1.0f; };
     const Generator sine = [omega] (int, int index) { return std::sin (omega * float (index)); };
 
-    struct Case { std::string name; int from; int to; Generator signal; float maxStep; bool levelHeld; };
+    struct Case
+    {
+        std::string name;
+        int from;
+        int to;
+        Generator signal;
+        float maxStep;
+        bool levelHeld;
+    };
     const std::vector<Case> cases {
         { "dc grow by 96", 1440, 1536, dc, 1e-5f, true },
         { "dc grow to just under double", 1000, 1999, dc, 1e-5f, true },
@@ -170,7 +183,11 @@ TEST (DelayTest, LengthChangesKeepTheOutputContinuous)
 // due next and be followed directly by the next input.
 TEST (DelayTest, RebuiltContentJoinsTheNeighbouringSamples)
 {
-    struct Case { int from; int to; };
+    struct Case
+    {
+        int from;
+        int to;
+    };
     for (const auto& c : std::vector<Case> { { 1536, 1440 }, { 1440, 1536 }, { 360, 1440 }, { 1440, 360 } })
     {
         Delay<float> delay;

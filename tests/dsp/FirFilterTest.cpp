@@ -140,10 +140,16 @@ TEST (FirFilterTest, EqualsDirectConvolutionForEveryLengthAndBlockSequence)
         const auto expected = directConvolution (input, response);
         const double tolerance = toleranceFor (response);
 
-        struct Sequence { std::string name; std::vector<int> split; };
+        struct Sequence
+        {
+            std::string name;
+            std::vector<int> split;
+        };
         const std::vector<Sequence> sequences {
-            { "blocks of 100", equalBlocks (100, total) }, { "blocks of 480", equalBlocks (480, total) },
-            { "blocks of 512", equalBlocks (512, total) }, { "blocks of 2048", equalBlocks (2048, total) },
+            { "blocks of 100", equalBlocks (100, total) },
+            { "blocks of 480", equalBlocks (480, total) },
+            { "blocks of 512", equalBlocks (512, total) },
+            { "blocks of 2048", equalBlocks (2048, total) },
             { "random blocks", randomSplit (total, static_cast<unsigned> (taps) + 1) },
         };
 
@@ -226,8 +232,16 @@ TEST (FirFilterTest, HeadStaysWhileBlocksFitIt)
         int blockSize;
         int headSize;
     } steps[] {
-        { 1920, 2048 }, { 1000, 2048 }, { 513, 2048 }, { 512, 512 }, { 300, 512 }, { 129, 512 },
-        { 128, 128 }, { 600, 1024 }, { 100, -1 }, { 480, 512 },
+        { 1920, 2048 },
+        { 1000, 2048 },
+        { 513, 2048 },
+        { 512, 512 },
+        { 300, 512 },
+        { 129, 512 },
+        { 128, 128 },
+        { 600, 1024 },
+        { 100, -1 },
+        { 480, 512 },
     };
 
     const auto filter = makeFirFilter (randomSignal (1, 1440, 1));
@@ -242,7 +256,13 @@ TEST (FirFilterTest, HeadStaysWhileBlocksFitIt)
 // has run, stale computed output must not play out first.
 TEST (FirFilterTest, PrimedLevelHoldsFromTheFirstSample)
 {
-    struct Case { std::string name; int taps; int blockSize; bool used; };
+    struct Case
+    {
+        std::string name;
+        int taps;
+        int blockSize;
+        bool used;
+    };
     const std::vector<Case> cases {
         { "fresh, 1440 taps, blocks of 480", 1440, 480, false },
         { "fresh, 1440 taps, blocks of 512", 1440, 512, false },
@@ -276,7 +296,12 @@ TEST (FirFilterTest, PrimedLevelHoldsFromTheFirstSample)
 // the whole stream with the new response.
 TEST (FirFilterTest, NewResponseAppliesFromTheNextBlock)
 {
-    struct Case { std::string name; int before; int after; };
+    struct Case
+    {
+        std::string name;
+        int before;
+        int after;
+    };
     const std::vector<Case> cases { { "same length", 1440, 1440 }, { "shorter", 5760, 1440 }, { "much shorter", 5760, 100 } };
 
     for (const auto& c : cases)
@@ -300,7 +325,12 @@ TEST (FirFilterTest, NewResponseAppliesFromTheNextBlock)
 // new stream convolves as if from silence.
 TEST (FirFilterTest, ANewChannelOrResponseCountStartsFromSilence)
 {
-    struct Case { std::string name; std::vector<Signal<float>> before; std::vector<Signal<float>> after; };
+    struct Case
+    {
+        std::string name;
+        std::vector<Signal<float>> before;
+        std::vector<Signal<float>> after;
+    };
     const std::vector<Case> cases {
         { "two channels to one", { randomSignal (2, 1440, 31) }, { randomSignal (1, 5760, 32) } },
         { "one channel to three", { randomSignal (1, 5760, 33) }, { randomSignal (3, 700, 34) } },

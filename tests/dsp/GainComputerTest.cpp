@@ -32,8 +32,10 @@ namespace
     struct ReferencePreCompressor
     {
         explicit ReferencePreCompressor (int numChannels)
-            : peak (static_cast<std::size_t> (numChannels), 1.0f), average (static_cast<std::size_t> (numChannels), 0.1f),
-              gain (static_cast<std::size_t> (numChannels), 1.0f) {}
+            : peak (static_cast<std::size_t> (numChannels), 1.0f),
+              average (static_cast<std::size_t> (numChannels), 0.1f),
+              gain (static_cast<std::size_t> (numChannels), 1.0f)
+        {}
 
         Channels process (const Channels& env, int start, int count, const PreCompressorCoefficients& k)
         {

@@ -22,7 +22,8 @@ public:
     /** Prepares processor for numChannels at sampleRate; formatsAccepted tells
         whether it took them. */
     HostSimulator (audio::BaseAudioProcessor& processorToDrive, int numChannels, double sampleRate)
-        : processor (processorToDrive), channels (numChannels)
+        : processor (processorToDrive),
+          channels (numChannels)
     {
         const auto format = makeFormat (numChannels, sampleRate);
         formatsAccepted = processor.setSignalFormats (format, format);

@@ -20,8 +20,8 @@ namespace rimo::audio
 {
 namespace
 {
-    using test::Channels;
     using test::channelOf;
+    using test::Channels;
     using test::makeFormat;
     using test::pi;
     using test::sine;
@@ -342,15 +342,18 @@ TEST (LimiterTest, OtherChannelCountsGiveSilenceWithoutTouchingTheState)
 // queue with the block delay: low-level noise (no limiting) against its output.
 TEST (LimiterTest, ReportedLatencyIsTheMeasuredDelay)
 {
-   #if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
     const std::vector<double> rates { 48000, 96000 };
     const std::vector<float> lookAheads { 7.5f };
-   #else
+#else
     const std::vector<double> rates { 44100, 48000, 96000 };
     const std::vector<float> lookAheads { 0.0f, 7.5f, 30.0f };
-   #endif
+#endif
     const std::vector<std::pair<std::string, std::vector<int>>> blockSequences {
-        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", test::randomBlockSizes (64, 1200, 5) },
+        { "64", { 64 } },
+        { "480", { 480 } },
+        { "512", { 512 } },
+        { "random", test::randomBlockSizes (64, 1200, 5) },
     };
     const auto noise = scaled (test::randomSignal (2, 9000, 4), 0.05f);
 
@@ -513,11 +516,11 @@ TEST (LimiterTest, ChannelLinkingSharesTheGainReduction)
     };
 
     const std::vector<Case> cases {
-        { 0, 0, 0.0, 0.0 },       // independent
-        { 100, 100, 1.0, 1.0 },   // the same gain on both
-        { 100, 0, 0.95, 1.0 },    // the left's peak gain at the onset
-        { 50, 0, 0.45, 0.55 },    // half of it
-        { 0, 100, 0.5, 0.8 },     // the left's pre-compressor gain at the burst's end
+        { 0, 0, 0.0, 0.0 }, // independent
+        { 100, 100, 1.0, 1.0 }, // the same gain on both
+        { 100, 0, 0.95, 1.0 }, // the left's peak gain at the onset
+        { 50, 0, 0.45, 0.55 }, // half of it
+        { 0, 100, 0.5, 0.8 }, // the left's pre-compressor gain at the burst's end
         { 50, 50, 0.5, 0.7 },
     };
 

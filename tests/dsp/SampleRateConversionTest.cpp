@@ -38,7 +38,10 @@ namespace
     }
 
     const std::vector<std::pair<std::string, std::vector<int>>> blockSequences {
-        { "64", { 64 } }, { "480", { 480 } }, { "512", { 512 } }, { "random", test::randomBlockSizes (64, 1000, 3) },
+        { "64", { 64 } },
+        { "480", { 480 } },
+        { "512", { 512 } },
+        { "random", test::randomBlockSizes (64, 1000, 3) },
     };
 
     struct Run
@@ -243,8 +246,12 @@ TEST (SampleRateConversionTest, UpThenDownReturnsTheSineAligned)
 TEST (SampleRateConversionTest, HoldBackStaysWithinTheBlockDelay)
 {
     const std::vector<Conversion> setups {
-        { "up 4", 48000, 192000, 4 }, { "up 3", 48000, 144000, 3 }, { "up 2 at 96 kHz", 96000, 192000, 2 },
-        { "down 4", 192000, 48000, 1 }, { "down 3", 144000, 48000, 1 }, { "unchanged", 48000, 48000, 64 },
+        { "up 4", 48000, 192000, 4 },
+        { "up 3", 48000, 144000, 3 },
+        { "up 2 at 96 kHz", 96000, 192000, 2 },
+        { "down 4", 192000, 48000, 1 },
+        { "down 3", 144000, 48000, 1 },
+        { "unchanged", 48000, 48000, 64 },
     };
     const auto input = test::randomSignal (2, 20000, 2);
 
@@ -333,8 +340,7 @@ TEST (SampleRateConversionTest, RefusesUnusableRatesAndDesigns)
     const auto before = converter.getLatencyInfo();
 
     for (const auto& [in, out] : std::vector<std::pair<double, double>> {
-             { 0.0, 192000.0 }, { 48000.0, 0.0 }, { -48000.0, 192000.0 }, { nan, 192000.0 }, { 48000.0, infinity },
-             { 1.0e12, 1.0e12 }, { 8000.0, 8000.0 * 5000.0 } })
+             { 0.0, 192000.0 }, { 48000.0, 0.0 }, { -48000.0, 192000.0 }, { nan, 192000.0 }, { 48000.0, infinity }, { 1.0e12, 1.0e12 }, { 8000.0, 8000.0 * 5000.0 } })
     {
         EXPECT_FALSE (converter.setSignalFormats (makeFormat (2, in), makeFormat (2, out))) << in << " to " << out;
         EXPECT_EQ (converter.getInputFormat().sampleRate, 48000.0);

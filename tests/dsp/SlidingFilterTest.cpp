@@ -90,7 +90,13 @@ namespace
 
 TEST (SlidingFilterTest, SmallExamples)
 {
-    struct Case { Mode mode; int window; std::vector<int> split; std::vector<float> expected; };
+    struct Case
+    {
+        Mode mode;
+        int window;
+        std::vector<int> split;
+        std::vector<float> expected;
+    };
     const std::vector<Case> cases {
         { Mode::minimum, 3, { 6 }, { 5, 1, 1, 1, 2, 2 } },
         { Mode::maximum, 3, { 6 }, { 5, 5, 5, 4, 4, 6 } },

@@ -83,8 +83,18 @@ namespace
     // The editor's level axis for each display range: 200 px at the smallest
     // editor, and 424 px.
     const LevelAxisCase levelAxisCases[] = {
-        { -10, 200, 2 },  { -20, 200, 5 },  { -30, 200, 5 },  { -40, 200, 5 },  { -50, 200, 10 }, { -60, 200, 10 },
-        { -10, 424, 1 },  { -20, 424, 2 },  { -30, 424, 2 },  { -40, 424, 5 },  { -50, 424, 5 },  { -60, 424, 5 },
+        { -10, 200, 2 },
+        { -20, 200, 5 },
+        { -30, 200, 5 },
+        { -40, 200, 5 },
+        { -50, 200, 10 },
+        { -60, 200, 10 },
+        { -10, 424, 1 },
+        { -20, 424, 2 },
+        { -30, 424, 2 },
+        { -40, 424, 5 },
+        { -50, 424, 5 },
+        { -60, 424, 5 },
     };
 
     TEST_F (AxisTest, LevelAxisStepsForEveryGainRange)
@@ -165,8 +175,14 @@ namespace
             double step;
             const char* text;
         } cases[] = {
-            { 0.5, 0.5, "0.5" },     { -30.0, 5.0, "-30" },   { 2.5, 1.0, "3" },  { -2.5, 1.0, "-3" },
-            { 0.25, 0.05, "0.25" }, { 1234.0, 100.0, "1234" }, { 0.0, 0.1, "0.0" }, { -0.0, 0.1, "0.0" },
+            { 0.5, 0.5, "0.5" },
+            { -30.0, 5.0, "-30" },
+            { 2.5, 1.0, "3" },
+            { -2.5, 1.0, "-3" },
+            { 0.25, 0.05, "0.25" },
+            { 1234.0, 100.0, "1234" },
+            { 0.0, 0.1, "0.0" },
+            { -0.0, 0.1, "0.0" },
         };
 
         for (const auto& c : cases)
@@ -254,13 +270,11 @@ namespace
             const auto image = render (axis);
             const auto horizontal = c.orientation == Axis::top || c.orientation == Axis::bottom;
             const auto length = horizontal ? c.width : c.height;
-            const auto pixelOf = [&] (float position)
-            {
+            const auto pixelOf = [&] (float position) {
                 const auto along = static_cast<float> (length - 34) * position + 17.0f;
                 return static_cast<int> (horizontal ? along : static_cast<float> (length) - along);
             };
-            const auto area = [&] (int along, juce::Range<int> across, int halfLength)
-            {
+            const auto area = [&] (int along, juce::Range<int> across, int halfLength) {
                 return horizontal ? juce::Rectangle<int> (along - halfLength, across.getStart(), 2 * halfLength + 1, across.getLength())
                                   : juce::Rectangle<int> (across.getStart(), along - halfLength, across.getLength(), 2 * halfLength + 1);
             };
@@ -325,10 +339,10 @@ namespace
             double minimum;
             double maximum;
         } cases[] = {
-            { { 100, 20 }, -20, -50.0 - 50.0 * 20 / 166, -50.0 * 20 / 166 },  // whole range
-            { { 100, 20 }, 20, -50.0, 0.0 },                                 // stopped by the upper limit
-            { { 17, 20 }, 20, -50.0 + 50.0 * 20 / 166, 0.0 },                // low end
-            { { 183, 20 }, -200, -50.0, -49.0 },                             // high end, down to the smallest span
+            { { 100, 20 }, -20, -50.0 - 50.0 * 20 / 166, -50.0 * 20 / 166 }, // whole range
+            { { 100, 20 }, 20, -50.0, 0.0 }, // stopped by the upper limit
+            { { 17, 20 }, 20, -50.0 + 50.0 * 20 / 166, 0.0 }, // low end
+            { { 183, 20 }, -200, -50.0, -49.0 }, // high end, down to the smallest span
         };
 
         for (const auto& c : cases)

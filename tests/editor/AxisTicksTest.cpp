@@ -58,17 +58,13 @@ TEST (AxisTicksTest, SteppedTicksTakeTheSmallestStepThatKeepsTheSpacing)
         // 24 / 200 = 0.12 of 70 needs 8.4: 10.
         { "vertical", 0.0, 70.0, 48, 200, false, identity, { "0", "10", "20", "30", "40", "50", "60", "70" } },
         // 24 / 500 = 0.048 of 70 needs 3.4: 5.
-        { "vertical, taller", 0.0, 70.0, 48, 500, false, identity,
-          { "0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55", "60", "65", "70" } },
+        { "vertical, taller", 0.0, 70.0, 48, 500, false, identity, { "0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55", "60", "65", "70" } },
         // "0" and "70" at steps of 10: 2.5 * 12 / 400 = 0.075 of 70 needs 5.25: 10.
         { "horizontal", 0.0, 70.0, 400, 48, true, identity, { "0", "10", "20", "30", "40", "50", "60", "70" } },
         // "-1000" is 30 px: 2.5 * 30 / 1000 = 0.075 of 700 needs 52.5: 100.
-        { "horizontal, wide labels", -1000.0, -300.0, 1000, 48, true, identity,
-          { "-1000", "-900", "-800", "-700", "-600", "-500", "-400", "-300" } },
+        { "horizontal, wide labels", -1000.0, -300.0, 1000, 48, true, identity, { "-1000", "-900", "-800", "-700", "-600", "-500", "-400", "-300" } },
         // 2.5 * 30 / 2000 = 0.0375 of 700 needs 26.25: 50.
-        { "horizontal, wider", -1000.0, -300.0, 2000, 48, true, identity,
-          { "-1000", "-950", "-900", "-850", "-800", "-750", "-700", "-650", "-600", "-550", "-500", "-450", "-400",
-            "-350", "-300" } },
+        { "horizontal, wider", -1000.0, -300.0, 2000, 48, true, identity, { "-1000", "-950", "-900", "-850", "-800", "-750", "-700", "-650", "-600", "-550", "-500", "-450", "-400", "-350", "-300" } },
         // 0.12 of 0.75 needs 0.09: 0.1, with one decimal; the range starts between ticks.
         { "decimals", 0.25, 1.0, 48, 200, false, identity, { "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0" } },
         // The step is found anew at each tick: on a square-root scale it grows.
@@ -110,28 +106,16 @@ TEST (AxisTicksTest, DecibelTicksKeepTheSpacingOfTheWidestLevel)
         std::vector<std::pair<juce::String, double>> ticks;
     } cases[] = {
         // 24 / 200 = 0.12 between levels, outwards from the minus-infinity tick.
-        { "across zero", -1.0, 1.0, 48, 200, false,
-          { { minusInfinity, 0.0 }, { "-12", below (-12) }, { "-6", below (-6) }, { "-2", below (-2) },
-            { "-12", above (-12) }, { "-6", above (-6) }, { "-2", above (-2) } } },
+        { "across zero", -1.0, 1.0, 48, 200, false, { { minusInfinity, 0.0 }, { "-12", below (-12) }, { "-6", below (-6) }, { "-2", below (-2) }, { "-12", above (-12) }, { "-6", above (-6) }, { "-2", above (-2) } } },
         // "-0.0" is 24 px: 2.5 * 24 / 300 = 0.2.
-        { "across zero, horizontal", -1.0, 1.0, 300, 48, true,
-          { { minusInfinity, 0.0 }, { "-7", below (-7) }, { "-1", below (-1) }, { "-7", above (-7) }, { "-1", above (-1) } } },
-        { "from zero", 0.0, 1.0, 48, 200, false,
-          { { minusInfinity, 0.0 }, { "-18", above (-18) }, { "-12", above (-12) }, { "-8", above (-8) },
-            { "-5", above (-5) }, { "-3", above (-3) }, { "-1", above (-1) } } },
+        { "across zero, horizontal", -1.0, 1.0, 300, 48, true, { { minusInfinity, 0.0 }, { "-7", below (-7) }, { "-1", below (-1) }, { "-7", above (-7) }, { "-1", above (-1) } } },
+        { "from zero", 0.0, 1.0, 48, 200, false, { { minusInfinity, 0.0 }, { "-18", above (-18) }, { "-12", above (-12) }, { "-8", above (-8) }, { "-5", above (-5) }, { "-3", above (-3) }, { "-1", above (-1) } } },
         // 60 dB * 0.12 rounds to steps of 1 dB.
-        { "positive", 0.001, 1.0, 48, 200, false,
-          { { "-60", above (-60) }, { "-18", above (-18) }, { "-12", above (-12) }, { "-8", above (-8) },
-            { "-5", above (-5) }, { "-3", above (-3) }, { "-1", above (-1) } } },
-        { "positive, horizontal", 0.001, 1.0, 300, 48, true,
-          { { "-60", above (-60) }, { "-13", above (-13) }, { "-7", above (-7) }, { "-3", above (-3) } } },
-        { "negative", -1.0, -0.001, 48, 200, false,
-          { { "0", below (0) }, { "-2", below (-2) }, { "-4", below (-4) }, { "-6", below (-6) }, { "-9", below (-9) },
-            { "-13", below (-13) }, { "-20", below (-20) } } },
+        { "positive", 0.001, 1.0, 48, 200, false, { { "-60", above (-60) }, { "-18", above (-18) }, { "-12", above (-12) }, { "-8", above (-8) }, { "-5", above (-5) }, { "-3", above (-3) }, { "-1", above (-1) } } },
+        { "positive, horizontal", 0.001, 1.0, 300, 48, true, { { "-60", above (-60) }, { "-13", above (-13) }, { "-7", above (-7) }, { "-3", above (-3) } } },
+        { "negative", -1.0, -0.001, 48, 200, false, { { "0", below (0) }, { "-2", below (-2) }, { "-4", below (-4) }, { "-6", below (-6) }, { "-9", below (-9) }, { "-13", below (-13) }, { "-20", below (-20) } } },
         // 6 dB * 0.12 rounds to steps of 0.1 dB, with one decimal.
-        { "decimals", 0.5, 1.0, 48, 200, false,
-          { { "-6.0", at (-6.0) }, { "-5.0", at (-5.0) }, { "-4.1", at (-4.1) }, { "-3.3", at (-3.3) },
-            { "-2.5", at (-2.5) }, { "-1.8", at (-1.8) }, { "-1.1", at (-1.1) }, { "-0.5", at (-0.5) } } },
+        { "decimals", 0.5, 1.0, 48, 200, false, { { "-6.0", at (-6.0) }, { "-5.0", at (-5.0) }, { "-4.1", at (-4.1) }, { "-3.3", at (-3.3) }, { "-2.5", at (-2.5) }, { "-1.8", at (-1.8) }, { "-1.1", at (-1.1) }, { "-0.5", at (-0.5) } } },
         { "empty range", 0.5, 0.5, 48, 200, false, {} },
     };
 
@@ -161,9 +145,7 @@ TEST (AxisTicksTest, CustomTicksSkipThoseTooCloseToTheLastKept)
         std::vector<const char*> labels;
     } cases[] = {
         // 24 / 200 = 0.12; a tick past the end still counts.
-        { "vertical", 48, 200, false,
-          { { "a", 0.0f }, { "b", 0.1f }, { "c", 0.2f }, { "d", 0.5f }, { "e", 1.2f }, { "f", 1.0f } },
-          { "a", "c", "d", "e", "f" } },
+        { "vertical", 48, 200, false, { { "a", 0.0f }, { "b", 0.1f }, { "c", 0.2f }, { "d", 0.5f }, { "e", 1.2f }, { "f", 1.0f } }, { "a", "c", "d", "e", "f" } },
         // The widest label, 48 px: 2.5 * 48 / 300 = 0.4.
         { "horizontal", 300, 48, true, { { "a", 0.0f }, { "bbbbbbbb", 0.5f }, { "c", 1.0f } }, { "a", "bbbbbbbb", "c" } },
         // 2.5 * 48 / 200 = 0.6.

@@ -35,7 +35,7 @@ namespace
     class MessageThreadEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override    { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
         void TearDown() override { juce.reset(); }
 
     private:
@@ -64,7 +64,7 @@ namespace
     // in channel 1 the same number, negated at the first sample of each written
     // block. A hop then shows whether samples went missing, came twice or came
     // from two places at once, and where blocks began.
-    constexpr int numSamplesWritten = 1 << 20;   // far below 2^24: every n is exact
+    constexpr int numSamplesWritten = 1 << 20; // far below 2^24: every n is exact
     constexpr int blockSizes[] = { 1, 17, 64, 256, 480, 511, 1024, 2048 };
 
     /** The size of block b of a run: blockSizes over and over. */
@@ -150,8 +150,7 @@ TEST (BaseAnalyzerStressTest, WritesLoseNothingWhileTheTimerAnalysesResetsAndPre
     std::atomic<bool> written { false };
     StderrCapture capture;
 
-    std::thread audioThread ([&]
-    {
+    std::thread audioThread ([&] {
         for (int next = 1, b = 0; next <= numSamplesWritten; ++b)
         {
             while (next - analyzer.newestAnalysed.load (std::memory_order_relaxed) > 24000)
@@ -272,8 +271,7 @@ TEST (BaseAnalyzerStressTest, MetersOnALimiterProcessingWhileTheMessageThreadWor
     StderrCapture capture;
 
     // Twice full scale: the limiter lowers the gain by about 7 dB.
-    std::thread audioThread ([&]
-    {
+    std::thread audioThread ([&] {
         for (int b = 0; running.load(); ++b)
         {
             const int length = blockSizeAt (b);

@@ -136,7 +136,7 @@ TEST_F (BaseAnalyzerTest, DropsSilenceWhileIdleAndQueuesTheFirstLoudBlock)
 TEST_F (BaseAnalyzerTest, SilenceIsTheOverallRmsAtMostTheSilenceLevel)
 {
     Signal<float> oneLoudChannel (2, 100, 0.0f);
-    oneLoudChannel.getWritePointer (1)[50] = 1e-9f;   // overall RMS 1e-9 / sqrt (200)
+    oneLoudChannel.getWritePointer (1)[50] = 1e-9f; // overall RMS 1e-9 / sqrt (200)
 
     EXPECT_TRUE (BaseAnalyzer::isSilent ({}));
     EXPECT_TRUE (BaseAnalyzer::isSilent (Signal<float> (2, 0)));
@@ -228,7 +228,7 @@ TEST_F (BaseAnalyzerTest, HopsOfAVeryHighRateStayAnInt)
 TEST_F (BaseAnalyzerTest, ResetAndPrepareEmptyTheQueueAndLeaveIdle)
 {
     for (const auto& restart : std::vector<std::function<void()>> { [this] { analyzer.reset(); },
-                                                                     [this] { analyzer.prepare (makeFormat (1, 44100.0)); } })
+                                                                    [this] { analyzer.prepare (makeFormat (1, 44100.0)); } })
     {
         makeIdle();
         restart();
@@ -322,10 +322,8 @@ TEST (BaseAnalyzerStandaloneTest, TheSettingsButtonShowsExactlyWhileThereAreSett
         bool visible;
     };
 
-    const auto levelMeter = [] (bool compact)
-    {
-        return [compact]
-        {
+    const auto levelMeter = [] (bool compact) {
+        return [compact] {
             auto meter = std::make_unique<LevelMeter>();
             meter->setCompactMode (compact);
             return std::unique_ptr<BaseAnalyzer> (std::move (meter));

@@ -482,8 +482,14 @@ TEST_F (BrinkUITest, ChosenRangeReachesButtonAxisMetersAndTheStoredProperty)
 TEST_F (BrinkUITest, RestoredRangeOutsideTheOfferedOnesFallsBackToThirtyDecibels)
 {
     const std::pair<const char*, float> cases[] = {
-        { "-50.000000", -50.0f }, { "-10.000000", -10.0f }, { "-45.000000", -30.0f }, { "0.000000", -30.0f },
-        { "-70.000000", -30.0f }, { "-5.000000", -30.0f }, { "30.000000", -30.0f }, { "nan", -30.0f },
+        { "-50.000000", -50.0f },
+        { "-10.000000", -10.0f },
+        { "-45.000000", -30.0f },
+        { "0.000000", -30.0f },
+        { "-70.000000", -30.0f },
+        { "-5.000000", -30.0f },
+        { "30.000000", -30.0f },
+        { "nan", -30.0f },
     };
 
     for (const auto& [stored, expected] : cases)
@@ -651,8 +657,8 @@ TEST_F (HistoryTest, RendersTheHistoryBetweenTheAxes)
     play (40, 4.0f);
 
     for (const auto& [w, h, scale, name] : { std::tuple { 680, 424, 1.0f, "BrinkUI-680x424" },
-                                            std::tuple { 1000, 700, 1.0f, "BrinkUI-1000x700" },
-                                            std::tuple { 680, 424, 2.0f, "BrinkUI-680x424-200" } })
+                                             std::tuple { 1000, 700, 1.0f, "BrinkUI-1000x700" },
+                                             std::tuple { 680, 424, 2.0f, "BrinkUI-680x424-200" } })
     {
         editor->setSize (w, h);
         editor->timerCallback();
@@ -660,8 +666,7 @@ TEST_F (HistoryTest, RendersTheHistoryBetweenTheAxes)
         gui::testing::saveForViewing (image, name);
 
         auto& plot = curves();
-        const auto pixel = [&] (float x, float y)
-        {
+        const auto pixel = [&] (float x, float y) {
             const auto p = plot.valueToPixel ({ x, y }) + plot.getPosition().toFloat();
             return image.getPixelAt (juce::roundToInt (p.x * scale), juce::roundToInt (p.y * scale));
         };
@@ -678,4 +683,3 @@ TEST_F (HistoryTest, RendersTheHistoryBetweenTheAxes)
 }
 
 } // namespace rimo::editor
-

@@ -171,8 +171,7 @@ namespace
 
     TEST_F (CurveEditorTest, ValuesBeyondTwoDrawLikeTwo)
     {
-        const auto peakAt = [this] (float value)
-        { return renderWith (curveThrough ({ { 0.0f, 0.0f }, { 0.5f, value }, { 1.0f, 0.0f } }, red, green)); };
+        const auto peakAt = [this] (float value) { return renderWith (curveThrough ({ { 0.0f, 0.0f }, { 0.5f, value }, { 1.0f, 0.0f } }, red, green)); };
 
         EXPECT_TRUE (sameImages (peakAt (5.0f), peakAt (2.0f)));
         EXPECT_FALSE (sameImages (peakAt (1.5f), peakAt (2.0f)));
@@ -198,7 +197,9 @@ namespace
     class ShadowlessTheme : public gui::DarkTheme
     {
     public:
-        ShadowlessTheme() : gui::DarkTheme (localization::Language::English) {}
+        ShadowlessTheme()
+            : gui::DarkTheme (localization::Language::English)
+        {}
         juce::Colour getShadowColour() const override { return juce::Colours::transparentBlack; }
     };
 
@@ -367,8 +368,7 @@ namespace
         gui::testing::saveForViewing (image, "CurveEditorTest-AxisBesideHistory");
 
         // Of the five pixels centred on a point, stepping by step, the brightest.
-        const auto brightestNear = [&] (juce::Point<int> around, juce::Point<int> step)
-        {
+        const auto brightestNear = [&] (juce::Point<int> around, juce::Point<int> step) {
             auto best = around;
 
             for (int k = -2; k <= 2; ++k)
@@ -391,7 +391,9 @@ namespace
             const auto tickY = 48.0f + 200.0f - 166.0f * levelTicks[i] - 17.0f;
             EXPECT_NEAR (gridY, tickY, 1.0f) << i;
             EXPECT_LE (std::abs (brightestNear ({ 300, static_cast<int> (gridY) }, down).y
-                                 - brightestNear ({ 626, static_cast<int> (tickY) }, down).y), 1) << i;
+                                 - brightestNear ({ 626, static_cast<int> (tickY) }, down).y),
+                       1)
+                << i;
         }
 
         const auto timeTicks = timeAxis.getTickPositions();
@@ -403,7 +405,9 @@ namespace
             const auto tickX = 144.0f + 17.0f + 430.0f * timeTicks[i];
             EXPECT_NEAR (gridX, tickX, 1.0f) << i;
             EXPECT_LE (std::abs (brightestNear ({ static_cast<int> (gridX), 150 }, across).x
-                                 - brightestNear ({ static_cast<int> (tickX), 234 }, across).x), 1) << i;
+                                 - brightestNear ({ static_cast<int> (tickX), 234 }, across).x),
+                       1)
+                << i;
         }
     }
 }

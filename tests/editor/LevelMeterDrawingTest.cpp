@@ -124,7 +124,7 @@ TEST_F (LevelMeterDrawingTest, TheMidLevelStaysBetweenFloorAndTop)
 TEST_F (LevelMeterDrawingTest, AxisTicksAreTheCandidatesWithinTheScale)
 {
     setUpMeter (80, 300, false);
-    meter.setMeterScale (1, -100.0f, -40.0f);   // K-20 from -40 to +20
+    meter.setMeterScale (1, -100.0f, -40.0f); // K-20 from -40 to +20
 
     std::vector<juce::String> labels;
 
@@ -191,7 +191,7 @@ TEST_F (LevelMeterDrawingTest, HorizontalMeterLaysOutAlongX)
 TEST_F (LevelMeterDrawingTest, BarChangesColourAtTheZoneBordersAndShowsTheHeldPeak)
 {
     setUpMeter (120, 300, false);
-    meter.analyse (test::sine (2, hop, 1000.0 / sampleRate, 0.5f), 0);   // -6.02 dBFS, held
+    meter.analyse (test::sine (2, hop, 1000.0 / sampleRate, 0.5f), 0); // -6.02 dBFS, held
 
     // Five silent hops: the peak falls 4.8 dB, to between the zones; the hold stays.
     for (int i = 0; i < 5; ++i)
@@ -277,7 +277,7 @@ TEST_F (LevelMeterDrawingTest, ValueTextsTakeTheHighColourFromTheReferenceUp)
 
     for (const auto& c : cases)
     {
-        meter.setMeterScale (1, -100.0f, -100.0f);   // K-20
+        meter.setMeterScale (1, -100.0f, -100.0f); // K-20
         meter.analyse (test::constant (2, hop, c.level), 0);
 
         // Glyph cores are fully covered pixels of the text colour.

@@ -222,8 +222,7 @@ TEST_F (LevelMeterTest, TruePeakFindsThePeakBetweenSamples)
     // fs / 4 at 45 degrees: every sample is +-0.7071 (-3.01 dB), the wave reaches 1.0.
     const auto quarterRate = sine (hop, 1.0f, sampleRate / 4.0, twoPi / 8.0);
 
-    const auto newestHopDb = [this] (int channel)
-    {
+    const auto newestHopDb = [this] (int channel) {
         const auto history = meter.getHistoryBlock();
         return decibels (history.getReadPointer (channel)[history.getNumSamples() - 1]);
     };
@@ -281,9 +280,7 @@ TEST_F (LevelMeterTest, SettingsAreLimitedToTheirRanges)
 
 TEST_F (LevelMeterTest, OffersItsSixSettingsUnderTheirKeys)
 {
-    const std::vector<std::pair<std::string, std::int32_t>> keys { { "METERSCALE-ID", 0 }, { "MEASUREMENT-MODE", 1 },
-                                                                   { "PEAKHOLDTIME", 2 }, { "DROPRATE", 3 },
-                                                                   { "MIDLEVEL", 4 }, { "LOWLEVELSCALE", 5 } };
+    const std::vector<std::pair<std::string, std::int32_t>> keys { { "METERSCALE-ID", 0 }, { "MEASUREMENT-MODE", 1 }, { "PEAKHOLDTIME", 2 }, { "DROPRATE", 3 }, { "MIDLEVEL", 4 }, { "LOWLEVELSCALE", 5 } };
     EXPECT_EQ (meter.getPersistentKeys(), keys);
 
     const auto rows = meter.getPropertyRepresentations();

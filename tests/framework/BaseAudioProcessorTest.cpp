@@ -125,7 +125,7 @@ TEST (BaseAudioProcessorTest, SetParameterValueStoresPastHalfTheLastDecimalAndNo
     struct Case
     {
         const char* name;
-        int parameterIndex;   // TestProcessor: 0 float -24..24, 1 int 1..4
+        int parameterIndex; // TestProcessor: 0 float -24..24, 1 int 1..4
         int decimals;
         float start;
         float value;
@@ -179,7 +179,7 @@ TEST (BaseAudioProcessorTest, GesturesReachEveryListenerInOrder)
     processor.addListener (&second);
 
     processor.setParameterValueAsGesture (TestProcessor::gainIndex, 6.0f);
-    processor.setParameterValueAsGesture (TestProcessor::gainIndex, 6.02f);   // within the threshold: no value
+    processor.setParameterValueAsGesture (TestProcessor::gainIndex, 6.02f); // within the threshold: no value
     processor.resetParameter (TestProcessor::gainIndex);
     processor.setParameterValueAsGesture (TestProcessor::modeIndex, 9.0f);
 
@@ -260,7 +260,7 @@ TEST (BaseAudioProcessorTest, TextsAndDefaults)
 
     TestProcessor test;
     EXPECT_EQ (test.getParameterText (TestProcessor::enabledIndex, 1.0f), "On");
-    EXPECT_EQ (test.getParameterText (TestProcessor::modeIndex, 3.0f), "3 ");   // an empty unit keeps its blank
+    EXPECT_EQ (test.getParameterText (TestProcessor::modeIndex, 3.0f), "3 "); // an empty unit keeps its blank
 
     const auto latency = test.getLatencyInfo();
     EXPECT_EQ (latency.blockDelay + latency.latency, 0);
@@ -285,8 +285,7 @@ TEST (BaseAudioProcessorTest, ListenersMayComeAndGoWhileAnotherThreadNotifies)
     processor.addListener (&resident);
 
     std::atomic<bool> done { false };
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         for (int i = 0; ! done.load(); ++i)
             processor.setParameterValue (TestProcessor::gainIndex, (i % 2 == 0) ? 12.0f : -12.0f, nullptr, true);
     });

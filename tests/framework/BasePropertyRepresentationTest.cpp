@@ -18,7 +18,13 @@ TEST (BasePropertyRepresentationTest, KindsAndPropertiesOfEachRepresentation)
     const ButtonRepresentation button (9, "Reset", "Go", {});
     const TimeCodeRepresentation time (11, "Position", 48000.0);
 
-    struct Case { const BasePropertyRepresentation& representation; std::int32_t kind; std::int32_t propertyId; const char* name; };
+    struct Case
+    {
+        const BasePropertyRepresentation& representation;
+        std::int32_t kind;
+        std::int32_t propertyId;
+        const char* name;
+    };
     const Case cases[] = {
         { text, 0, 2, "Peak hold time (s)" },
         { header, 4, -1, "User Interface Settings" },

@@ -11,25 +11,25 @@ using rimo::files::MemoryStream;
 
 namespace
 {
-    struct Case
-    {
-        const char* label;
-        std::vector<std::uint8_t> bytes;
-        std::string expected;
-        std::int64_t positionAfter;
-    };
+struct Case
+{
+    const char* label;
+    std::vector<std::uint8_t> bytes;
+    std::string expected;
+    std::int64_t positionAfter;
+};
 
-    std::vector<std::uint8_t> lengthThen (std::int32_t length, const std::string& tail)
-    {
-        const auto u = static_cast<std::uint32_t> (length);
-        std::vector<std::uint8_t> bytes (4 + tail.size());
+std::vector<std::uint8_t> lengthThen (std::int32_t length, const std::string& tail)
+{
+    const auto u = static_cast<std::uint32_t> (length);
+    std::vector<std::uint8_t> bytes (4 + tail.size());
 
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[i] = static_cast<std::uint8_t> (u >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t> (u >> (8 * i));
 
-        std::copy (tail.begin(), tail.end(), bytes.begin() + 4);
-        return bytes;
-    }
+    std::copy (tail.begin(), tail.end(), bytes.begin() + 4);
+    return bytes;
+}
 }
 
 TEST (BinaryInputStreamTest, ReadStringTakesTheStatedLengthOrWhatRemains)

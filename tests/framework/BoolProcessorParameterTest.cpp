@@ -19,9 +19,12 @@ namespace
 
     std::string german (const std::string& english)
     {
-        if (english == "Off") return "Aus";
-        if (english == "On") return "Ein";
-        if (english == "Invalid") return "Ungültig";
+        if (english == "Off")
+            return "Aus";
+        if (english == "On")
+            return "Ein";
+        if (english == "Invalid")
+            return "Ungültig";
         return english;
     }
 } // namespace
@@ -45,9 +48,18 @@ TEST_F (BoolProcessorParameterTest, TextsAreOffAndOnElseInvalid)
     BoolProcessorParameter parameter;
     parameter.setUp ("Bypass", "", false);
 
-    struct Case { float value; const char* expected; };
+    struct Case
+    {
+        float value;
+        const char* expected;
+    };
     const Case cases[] = {
-        { 0.0f, "Off" }, { 1.0f, "On" }, { 0.5f, "Off" }, { 0.6f, "On" }, { 2.0f, "Invalid" }, { -0.6f, "Invalid" },
+        { 0.0f, "Off" },
+        { 1.0f, "On" },
+        { 0.5f, "Off" },
+        { 0.6f, "On" },
+        { 2.0f, "Invalid" },
+        { -0.6f, "Invalid" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (parameter.getText (c.value), c.expected) << c.value;

@@ -57,7 +57,11 @@ TEST (GuidTest, DashesAndLetterCaseDoNotMatter)
 
 TEST (GuidTest, PiecesStopAtTheirFirstNonDigit)
 {
-    struct Case { const char* text; Guid expected; };
+    struct Case
+    {
+        const char* text;
+        Guid expected;
+    };
     const Case cases[] = {
         // 31 digits: the last byte comes from one digit
         { "328e1182-ba46-447d-8ebe2c5f209aaee", Guid (0x328E1182u, 0xBA46u, 0x447Du, 0x0EAE9A205F2CBE8Eull) },

@@ -16,7 +16,10 @@ namespace
 {
     struct Listener
     {
-        Listener (std::string listenerName, std::vector<std::string>* sharedLog) : name (std::move (listenerName)), log (sharedLog) {}
+        Listener (std::string listenerName, std::vector<std::string>* sharedLog)
+            : name (std::move (listenerName)),
+              log (sharedLog)
+        {}
 
         std::string name;
         std::vector<std::string>* log = nullptr;
@@ -82,8 +85,7 @@ TEST (ListenerListTest, RemoveWaitsForACallInProgressOnAnotherThread)
     ListenerList<Listener> list;
     std::atomic<bool> entered { false }, finished { false };
     Listener slow { "slow", &log };
-    slow.onCall = [&]
-    {
+    slow.onCall = [&] {
         entered = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         finished = true;

@@ -13,51 +13,51 @@ namespace loc = rimo::localization;
 
 namespace
 {
-    /** Restores the process-wide hook, settings and language provider a test
+/** Restores the process-wide hook, settings and language provider a test
         changed, so tests do not leak into each other. */
-    class LocalizationTest : public ::testing::Test
+class LocalizationTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
     {
-    protected:
-        void TearDown() override
-        {
-            loc::setTranslationFunction ({});
-            rimo::platform::setSystemLanguageProvider ({});
-            rimo::getGlobalProperties() = savedGlobals;
-        }
+        loc::setTranslationFunction ({});
+        rimo::platform::setSystemLanguageProvider ({});
+        rimo::getGlobalProperties() = savedGlobals;
+    }
 
-        const rimo::PropertyContainer savedGlobals = rimo::getGlobalProperties();
-    };
+    const rimo::PropertyContainer savedGlobals = rimo::getGlobalProperties();
+};
 
-    struct LanguageListener : rimo::PropertyContainer::Listener
+struct LanguageListener : rimo::PropertyContainer::Listener
+{
+    void propertyChanged (std::int32_t id, const Variant& value) override
     {
-        void propertyChanged (std::int32_t id, const Variant& value) override
-        {
-            ids.push_back (id);
-            languages.push_back (value.get<Language>());
-        }
+        ids.push_back (id);
+        languages.push_back (value.get<Language>());
+    }
 
-        std::vector<std::int32_t> ids;
-        std::vector<Language> languages;
-    };
+    std::vector<std::int32_t> ids;
+    std::vector<Language> languages;
+};
 
-    struct LanguageCase
-    {
-        Language language;
-        const char* name;
-        const char* code;
-    };
+struct LanguageCase
+{
+    Language language;
+    const char* name;
+    const char* code;
+};
 
-    constexpr LanguageCase languageCases[] = {
-        { Language::English, "English", "en" },
-        { Language::German, "German", "de" },
-        { Language::French, "French", "fr" },
-        { Language::Spanish, "Spanish", "es" },
-        { Language::Italian, "Italian", "it" },
-        { Language::SimplifiedChinese, "Simplified Chinese", "zh-hans" },
-        { Language::TraditionalChinese, "Traditional Chinese", "zh-hant" },
-        { Language::Japanese, "Japanese", "jp" },
-        { Language::Dutch, "Dutch", "nl" },
-    };
+constexpr LanguageCase languageCases[] = {
+    { Language::English, "English", "en" },
+    { Language::German, "German", "de" },
+    { Language::French, "French", "fr" },
+    { Language::Spanish, "Spanish", "es" },
+    { Language::Italian, "Italian", "it" },
+    { Language::SimplifiedChinese, "Simplified Chinese", "zh-hans" },
+    { Language::TraditionalChinese, "Traditional Chinese", "zh-hant" },
+    { Language::Japanese, "Japanese", "jp" },
+    { Language::Dutch, "Dutch", "nl" },
+};
 }
 
 TEST_F (LocalizationTest, NamesAndCodesFollowTheTableAndCodesRoundTrip)
@@ -106,8 +106,8 @@ TEST_F (LocalizationTest, OnlyChineseAndJapaneseAreCjk)
     for (const auto& c : languageCases)
     {
         const bool expected = c.language == Language::SimplifiedChinese
-                           || c.language == Language::TraditionalChinese
-                           || c.language == Language::Japanese;
+                              || c.language == Language::TraditionalChinese
+                              || c.language == Language::Japanese;
         EXPECT_EQ (loc::isCjkLanguage (c.language), expected) << c.name;
     }
 }
@@ -116,8 +116,7 @@ TEST_F (LocalizationTest, TranslateUsesTheHookOnlyWhileOneIsInstalled)
 {
     EXPECT_EQ (loc::translate ("Input"), "Input");
 
-    loc::setTranslationFunction ([] (const std::string& text)
-    {
+    loc::setTranslationFunction ([] (const std::string& text) {
         auto upper = text;
         std::transform (upper.begin(), upper.end(), upper.begin(),
                         [] (unsigned char ch) { return static_cast<char> (std::toupper (ch)); });
@@ -159,7 +158,7 @@ TEST_F (LocalizationTest, SettingACodeStoresItsLanguageAndNotifies)
 
     EXPECT_EQ (listener.ids, (std::vector<std::int32_t> (4, rimo::globalProperty::uiLanguage)));
     EXPECT_EQ (listener.languages, (std::vector<Language> { Language::TraditionalChinese, Language::English,
-                                                             Language::Japanese, Language::Dutch }));
+                                                            Language::Japanese, Language::Dutch }));
     EXPECT_EQ (loc::getCurrentLanguageCode(), "nl");
 }
 

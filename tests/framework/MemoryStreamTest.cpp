@@ -14,30 +14,30 @@ using rimo::files::MemoryStream;
 
 namespace
 {
-    /** A stream holding the bytes 0, 1, ..., count - 1, positioned at its end. */
-    std::shared_ptr<MemoryStream> countingStream (int count)
-    {
-        std::vector<std::uint8_t> bytes (static_cast<std::size_t> (count));
-        std::iota (bytes.begin(), bytes.end(), std::uint8_t { 0 });
+/** A stream holding the bytes 0, 1, ..., count - 1, positioned at its end. */
+std::shared_ptr<MemoryStream> countingStream (int count)
+{
+    std::vector<std::uint8_t> bytes (static_cast<std::size_t> (count));
+    std::iota (bytes.begin(), bytes.end(), std::uint8_t { 0 });
 
-        auto stream = std::make_shared<MemoryStream>();
-        stream->write (bytes.data(), count);
-        return stream;
-    }
+    auto stream = std::make_shared<MemoryStream>();
+    stream->write (bytes.data(), count);
+    return stream;
+}
 
-    struct State
-    {
-        std::int64_t position;
-        std::int64_t size;
-        std::size_t capacity;
-    };
+struct State
+{
+    std::int64_t position;
+    std::int64_t size;
+    std::size_t capacity;
+};
 
-    void expectState (MemoryStream& stream, State expected)
-    {
-        EXPECT_EQ (stream.getPosition(), expected.position);
-        EXPECT_EQ (stream.getTotalLength(), expected.size);
-        EXPECT_EQ (stream.getCapacity(), expected.capacity);
-    }
+void expectState (MemoryStream& stream, State expected)
+{
+    EXPECT_EQ (stream.getPosition(), expected.position);
+    EXPECT_EQ (stream.getTotalLength(), expected.size);
+    EXPECT_EQ (stream.getCapacity(), expected.capacity);
+}
 }
 
 TEST (MemoryStreamTest, WritesGrowTheBufferByABlockBeyondTheNeed)
@@ -71,8 +71,13 @@ TEST (MemoryStreamTest, ReadsStopAtTheEnd)
     };
 
     constexpr Case cases[] = {
-        { 0, 4, 4 }, { 6, 8, 4 }, { 10, 1, 0 }, { 9, 1, 1 }, { 0, 0, 0 },
-        { 3, -1, 0 }, { 3, std::numeric_limits<std::int32_t>::min(), 0 },
+        { 0, 4, 4 },
+        { 6, 8, 4 },
+        { 10, 1, 0 },
+        { 9, 1, 1 },
+        { 0, 0, 0 },
+        { 3, -1, 0 },
+        { 3, std::numeric_limits<std::int32_t>::min(), 0 },
         { 0, std::numeric_limits<std::int32_t>::max(), 10 },
     };
 

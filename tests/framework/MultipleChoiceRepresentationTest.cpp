@@ -36,9 +36,15 @@ namespace
 TEST (MultipleChoiceRepresentationTest, SelectedIndexIsTheFirstMatchingChoiceFromOne)
 {
     const MultipleChoiceRepresentation<Language> languages (4, "Language",
-        { { "English", Language::English }, { "Deutsch", Language::German }, { "Also German", Language::German } });
+                                                            { { "English", Language::English }, { "Deutsch", Language::German }, { "Also German", Language::German } });
 
-    struct Case { const char* name; const MultipleChoiceBase& representation; Variant stored; std::int32_t expected; };
+    struct Case
+    {
+        const char* name;
+        const MultipleChoiceBase& representation;
+        Variant stored;
+        std::int32_t expected;
+    };
     const Case cases[] = {
         { "true", onOff, Variant (true), 2 },
         { "false", onOff, Variant (false), 1 },
@@ -70,7 +76,7 @@ TEST (MultipleChoiceRepresentationTest, AnEntryOrChoiceOfAnotherTypeRaisesTheTyp
     mixed.choices.emplace_back ("Bad", Variant (std::int32_t (1)));
     mixed.choices.emplace_back ("On", Variant (true));
     container.setProperty (7, Variant (false), false);
-    EXPECT_EQ (mixed.getSelectedIndex (container), 1);   // matched before the bad choice
+    EXPECT_EQ (mixed.getSelectedIndex (container), 1); // matched before the bad choice
     container.setProperty (7, Variant (true), false);
     expectTypeError (mixed, container);
 }

@@ -16,7 +16,12 @@ TEST (NumberTextTest, LeadingIntegersClampInsteadOfOverflowing)
     constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
     constexpr auto uint64Max = std::numeric_limits<std::uint64_t>::max();
 
-    struct Case { std::string text; std::int64_t signedValue; std::uint64_t unsignedValue; };
+    struct Case
+    {
+        std::string text;
+        std::int64_t signedValue;
+        std::uint64_t unsignedValue;
+    };
     const std::vector<Case> cases {
         { "12abc", 12, 12 },
         { "abc", 0, 0 },
@@ -35,7 +40,10 @@ TEST (NumberTextTest, LeadingIntegersClampInsteadOfOverflowing)
         { "18446744073709551616", int64Max, uint64Max },
         { "99999999999999999999999999", int64Max, uint64Max },
         { "-99999999999999999999999999", int64Min, 0 },
-        { std::string ("5\0" "5", 3), 5, 5 },
+        { std::string ("5\0"
+                       "5",
+                       3),
+          5, 5 },
     };
 
     for (const auto& c : cases)

@@ -11,24 +11,24 @@ using namespace rimo;
 
 namespace
 {
-    juce::String nested (int depth)
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+/** text as UTF-16 of the given byte order, each character a single unit. */
+std::string utf16 (const juce::String& text, bool bigEndian)
+{
+    std::string bytes;
+
+    for (const auto c : text)
     {
-        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+        const auto high = static_cast<char> (c >> 8), low = static_cast<char> (c & 0xff);
+        bytes += bigEndian ? std::string { high, low } : std::string { low, high };
     }
 
-    /** text as UTF-16 of the given byte order, each character a single unit. */
-    std::string utf16 (const juce::String& text, bool bigEndian)
-    {
-        std::string bytes;
-
-        for (const auto c : text)
-        {
-            const auto high = static_cast<char> (c >> 8), low = static_cast<char> (c & 0xff);
-            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
-        }
-
-        return bytes;
-    }
+    return bytes;
+}
 }
 
 TEST (PresetFileTest, RefusesHostileTextBeforeParsing)
@@ -123,8 +123,9 @@ TEST (PresetFileTest, RefusesFifosAndDevicesAtOnce)
     for (const auto& file : { fifo, zeros })
     {
         std::unique_ptr<juce::XmlElement> preset;
-        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, [&] { preset = readPresetXmlFile (file); },
-                                           [&] { folder.releaseFifo (fifo); }))
+        EXPECT_TRUE (test::finishesWithin (
+            test::watchdogLimit, [&] { preset = readPresetXmlFile (file); },
+            [&] { folder.releaseFifo (fifo); }))
             << file.getFileName() << " was waited on";
         EXPECT_EQ (preset, nullptr) << file.getFileName();
     }

@@ -1,7 +1,7 @@
 #include "framework/processor/ProcessorParameter.h"
 
-#include "framework/values/Localization.h"
 #include "framework/processor/TypedProcessorParameter.h"
+#include "framework/values/Localization.h"
 
 #include "tests/support/ScopedLocale.h"
 
@@ -24,18 +24,23 @@ namespace
         void TearDown() override { localization::setTranslationFunction ({}); }
     };
 
-
     void expectNumberTexts()
     {
-        struct Case { float value; int decimals; const char* unit; const char* expected; };
+        struct Case
+        {
+            float value;
+            int decimals;
+            const char* unit;
+            const char* expected;
+        };
         const Case cases[] = {
             { 1.5f, 2, "dB", "1.50 dB" },
             { 12.34f, 1, "%", "12.3 %" },
-            { -0.25f, 1, "ms", "-0.2 ms" },     // an exact tie goes to even, as printf does
-            { 7.5f, 0, "", "8 " },              // an empty unit keeps the blank
+            { -0.25f, 1, "ms", "-0.2 ms" }, // an exact tie goes to even, as printf does
+            { 7.5f, 0, "", "8 " }, // an empty unit keeps the blank
             { 6.5f, 0, "", "6 " },
             { 1000.0f, 3, "Hz", "1000.000 Hz" },
-            { 3.7f, -1, "x", "4 x" },           // negative decimals show none
+            { 3.7f, -1, "x", "4 x" }, // negative decimals show none
             { std::numeric_limits<float>::infinity(), 2, "dB", "inf dB" },
         };
 
@@ -81,11 +86,25 @@ TEST_F (ProcessorParameterTest, ChoiceTextPicksByNearestIndexElseInvalid)
 {
     const auto text = ProcessorParameter::makeChoiceText ({ "Off", "2x", "4x" });
 
-    struct Case { float value; const char* expected; };
+    struct Case
+    {
+        float value;
+        const char* expected;
+    };
     const Case cases[] = {
-        { 0.0f, "Off" }, { 1.0f, "2x" }, { 2.0f, "4x" }, { 0.5f, "Off" }, { 1.5f, "4x" }, { 2.4f, "4x" },
-        { -0.4f, "Off" }, { -0.6f, "Invalid" }, { 2.5f, "4x" }, { 2.6f, "Invalid" }, { 3.0f, "Invalid" },
-        { 1e30f, "Invalid" }, { -1e30f, "Invalid" },
+        { 0.0f, "Off" },
+        { 1.0f, "2x" },
+        { 2.0f, "4x" },
+        { 0.5f, "Off" },
+        { 1.5f, "4x" },
+        { 2.4f, "4x" },
+        { -0.4f, "Off" },
+        { -0.6f, "Invalid" },
+        { 2.5f, "4x" },
+        { 2.6f, "Invalid" },
+        { 3.0f, "Invalid" },
+        { 1e30f, "Invalid" },
+        { -1e30f, "Invalid" },
         { std::numeric_limits<float>::infinity(), "Invalid" },
         { std::numeric_limits<float>::quiet_NaN(), "Invalid" },
     };

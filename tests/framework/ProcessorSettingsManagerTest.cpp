@@ -2,8 +2,8 @@
 
 #include "framework/presets/PresetFile.h"
 
-#include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/framework/TestProcessors.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,86 +20,88 @@ using rimo::audio::fixtures::TestProcessor;
 
 namespace
 {
-    const Guid testProcessorId (0x12345678, 0x9abc, 0xdef0, 0x1122334455667788ull);
+const Guid testProcessorId (0x12345678, 0x9abc, 0xdef0, 0x1122334455667788ull);
 
-    /** A product-style processor: processor and settings manager in one object. */
-    template <typename Processor>
-    class Managed : public Processor, public ProcessorSettingsManager
-    {
-    public:
-        Managed() { initialise (this); }
+/** A product-style processor: processor and settings manager in one object. */
+template <typename Processor>
+class Managed : public Processor, public ProcessorSettingsManager
+{
+public:
+    Managed() { initialise (this); }
 
-        Guid getProcessorId() const override { return testProcessorId; }
-    };
+    Guid getProcessorId() const override { return testProcessorId; }
+};
 
-    using ManagedProcessor = Managed<TestProcessor>;
-    using ManagedCustomDataProcessor = Managed<TestCustomDataProcessor>;
+using ManagedProcessor = Managed<TestProcessor>;
+using ManagedCustomDataProcessor = Managed<TestCustomDataProcessor>;
 
-    /** Writes "name <name>" lines into a log shared with a RecordingListener. */
-    class NameRecorder : public ProcessorSettingsManager::Listener
-    {
-    public:
-        explicit NameRecorder (std::vector<std::string>& sharedLog) : log (sharedLog) {}
+/** Writes "name <name>" lines into a log shared with a RecordingListener. */
+class NameRecorder : public ProcessorSettingsManager::Listener
+{
+public:
+    explicit NameRecorder (std::vector<std::string>& sharedLog)
+        : log (sharedLog)
+    {}
 
-        void presetNameChanged (const juce::String& name) override { log.push_back ("name " + name.toStdString()); }
+    void presetNameChanged (const juce::String& name) override { log.push_back ("name " + name.toStdString()); }
 
-    private:
-        std::vector<std::string>& log;
-    };
+private:
+    std::vector<std::string>& log;
+};
 
-    std::vector<std::uint8_t> bytesOf (files::MemoryStream& stream)
-    {
-        const auto* data = stream.getData();
-        return { data, data + stream.getTotalLength() };
-    }
+std::vector<std::uint8_t> bytesOf (files::MemoryStream& stream)
+{
+    const auto* data = stream.getData();
+    return { data, data + stream.getTotalLength() };
+}
 
-    template <typename Value>
-    void append (std::vector<std::uint8_t>& bytes, Value value)
-    {
-        std::uint8_t raw[sizeof (Value)];
-        std::memcpy (raw, &value, sizeof (Value));
-        bytes.insert (bytes.end(), raw, raw + sizeof (Value));
-    }
+template <typename Value>
+void append (std::vector<std::uint8_t>& bytes, Value value)
+{
+    std::uint8_t raw[sizeof (Value)];
+    std::memcpy (raw, &value, sizeof (Value));
+    bytes.insert (bytes.end(), raw, raw + sizeof (Value));
+}
 
-    void appendText (std::vector<std::uint8_t>& bytes, const std::string& text)
-    {
-        append (bytes, static_cast<std::int32_t> (text.size()));
-        bytes.insert (bytes.end(), text.begin(), text.end());
-    }
+void appendText (std::vector<std::uint8_t>& bytes, const std::string& text)
+{
+    append (bytes, static_cast<std::int32_t> (text.size()));
+    bytes.insert (bytes.end(), text.begin(), text.end());
+}
 
-    /** The tree as one line: folders as "Name(children)", presets as "Name Index";
+/** The tree as one line: folders as "Name(children)", presets as "Name Index";
         an "Index" that is no int shows as "Name ?". */
-    std::string render (const juce::ValueTree& node)
+std::string render (const juce::ValueTree& node)
+{
+    if (node.hasType ("Preset"))
     {
-        if (node.hasType ("Preset"))
-        {
-            const auto& index = node.getProperty ("Index");
-            return (node.getProperty ("Name").toString() + " " + (index.isInt() ? index.toString() : "?")).toStdString();
-        }
-
-        std::string children;
-
-        for (const auto& child : node)
-            children += (children.empty() ? "" : ", ") + render (child);
-
-        const auto name = node.hasType ("Root") ? juce::String ("Root") : node.getProperty ("Name").toString();
-        return name.toStdString() + "(" + children + ")";
+        const auto& index = node.getProperty ("Index");
+        return (node.getProperty ("Name").toString() + " " + (index.isInt() ? index.toString() : "?")).toStdString();
     }
 
-    std::vector<std::string> listNames (const ProcessorSettingsManager& manager)
-    {
-        std::vector<std::string> names;
+    std::string children;
 
-        for (int i = 0; i < manager.getNumPresets(); ++i)
-            names.push_back (manager.getPresetName (i).toStdString());
+    for (const auto& child : node)
+        children += (children.empty() ? "" : ", ") + render (child);
 
-        return names;
-    }
+    const auto name = node.hasType ("Root") ? juce::String ("Root") : node.getProperty ("Name").toString();
+    return name.toStdString() + "(" + children + ")";
+}
 
-    juce::String presetText (const juce::String& parameterSettings, const juce::String& rest = "<CustomData/>")
-    {
-        return "<Preset>" + parameterSettings + rest + "</Preset>";
-    }
+std::vector<std::string> listNames (const ProcessorSettingsManager& manager)
+{
+    std::vector<std::string> names;
+
+    for (int i = 0; i < manager.getNumPresets(); ++i)
+        names.push_back (manager.getPresetName (i).toStdString());
+
+    return names;
+}
+
+juce::String presetText (const juce::String& parameterSettings, const juce::String& rest = "<CustomData/>")
+{
+    return "<Preset>" + parameterSettings + rest + "</Preset>";
+}
 }
 
 const juce::String emptyPreset = "<Preset><ParameterSettings/><CustomData/></Preset>";
@@ -376,22 +378,22 @@ TEST_F (ProcessorSettingsManagerTest, CompareSwapsBetweenTwoStates)
 
 namespace
 {
-    /** Parameters at indices 0, 1 and 3; index 2 stays empty. */
-    class GappedProcessor : public TestProcessor, public ProcessorSettingsManager
+/** Parameters at indices 0, 1 and 3; index 2 stays empty. */
+class GappedProcessor : public TestProcessor, public ProcessorSettingsManager
+{
+public:
+    GappedProcessor()
     {
-    public:
-        GappedProcessor()
-        {
-            registerParameter (enabledIndex, nullptr);
-            extra.setUp ("Ceiling", "dB", -20.0f, 0.0f, -10.0f, 1);
-            registerParameter (3, &extra);
-            initialise (this);
-        }
+        registerParameter (enabledIndex, nullptr);
+        extra.setUp ("Ceiling", "dB", -20.0f, 0.0f, -10.0f, 1);
+        registerParameter (3, &extra);
+        initialise (this);
+    }
 
-        Guid getProcessorId() const override { return testProcessorId; }
+    Guid getProcessorId() const override { return testProcessorId; }
 
-        audio::TypedProcessorParameter<float> extra;
-    };
+    audio::TypedProcessorParameter<float> extra;
+};
 }
 
 TEST_F (ProcessorSettingsManagerTest, CreatesThePresetElement)
@@ -423,12 +425,22 @@ TEST_F (ProcessorSettingsManagerTest, PresetLoadSendsGesturesInOrder)
     ASSERT_TRUE (processor.loadPresetFile (file, {}));
 
     const std::vector<std::string> expected {
-        "begin 0", "changed 0 0 null", "end 0",
-        "begin 1", "changed 1 1 null", "end 1",
-        "begin 2", "changed 2 1 null", "end 2",
+        "begin 0",
+        "changed 0 0 null",
+        "end 0",
+        "begin 1",
+        "changed 1 1 null",
+        "end 1",
+        "begin 2",
+        "changed 2 1 null",
+        "end 2",
         "name Named",
-        "begin 0", "changed 0 6 null", "end 0",
-        "begin 1", "changed 1 3 null", "end 1",
+        "begin 0",
+        "changed 0 6 null",
+        "end 0",
+        "begin 1",
+        "changed 1 3 null",
+        "end 1",
         "loaded",
         "name Loud",
     };
@@ -894,7 +906,10 @@ TEST_F (ProcessorSettingsManagerTest, ListenerMayRebuildTheListWhileAPresetLoads
     class Rebuilder : public ProcessorSettingsManager::Listener
     {
     public:
-        Rebuilder (ProcessorSettingsManager& m, juce::File f) : manager (m), newFile (std::move (f)) {}
+        Rebuilder (ProcessorSettingsManager& m, juce::File f)
+            : manager (m),
+              newFile (std::move (f))
+        {}
 
         void presetNameChanged (const juce::String&) override
         {

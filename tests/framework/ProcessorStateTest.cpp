@@ -8,8 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -33,7 +33,7 @@ namespace
     /** Builds streams byte by byte, little-endian, independently of the writer. */
     struct StreamBuilder
     {
-        StreamBuilder& int32 (std::int32_t value)   { return unsignedValue (static_cast<std::uint32_t> (value), 4); }
+        StreamBuilder& int32 (std::int32_t value) { return unsignedValue (static_cast<std::uint32_t> (value), 4); }
         StreamBuilder& uint64 (std::uint64_t value) { return unsignedValue (value, 8); }
 
         StreamBuilder& float32 (float value)
@@ -164,6 +164,7 @@ TEST (ProcessorStateTest, NineParametersWriteSeventySixGoldenBytes)
     for (int i = 0; i < 9; ++i)
         processor.parameters[static_cast<std::size_t> (i)].setValue (values[i]);
 
+    // clang-format off
     const Bytes golden {
         0x09, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00,  0x00, 0x00, 0x80, 0x3F,
@@ -176,6 +177,7 @@ TEST (ProcessorStateTest, NineParametersWriteSeventySixGoldenBytes)
         0x07, 0x00, 0x00, 0x00,  0x00, 0x00, 0x00, 0x40,
         0x08, 0x00, 0x00, 0x00,  0x00, 0x00, 0x80, 0xBF,
     };
+    // clang-format on
 
     EXPECT_EQ (saved (processor), golden);
     EXPECT_EQ (golden.size(), 76u);
@@ -193,8 +195,14 @@ TEST (ProcessorStateTest, CustomDataSectionFollowsTheEntries)
     prepareCustom (processor);
 
     const auto expected = StreamBuilder()
-                              .int32 (3).entry (0, -6.5f).entry (1, 3.0f).entry (2, 0.0f)
-                              .uint64 (0x96A005EB045DD0AFull).int32 (2).item ("curve", "1,2,3").item ("", "")
+                              .int32 (3)
+                              .entry (0, -6.5f)
+                              .entry (1, 3.0f)
+                              .entry (2, 0.0f)
+                              .uint64 (0x96A005EB045DD0AFull)
+                              .int32 (2)
+                              .item ("curve", "1,2,3")
+                              .item ("", "")
                               .bytes;
     EXPECT_EQ (saved (processor), expected);
     EXPECT_EQ (Bytes (expected.begin() + 28, expected.begin() + 36), (Bytes { 0xAF, 0xD0, 0x5D, 0x04, 0xEB, 0x05, 0xA0, 0x96 }));
@@ -225,12 +233,12 @@ TEST (ProcessorStateTest, EntriesApplyByTheirIndexThresholdedAndClamped)
 
     const auto bytes = StreamBuilder()
                            .int32 (6)
-                           .entry (12, 5.0f)     // no such parameter: skipped
-                           .entry (-1, 5.0f)     // skipped as well
-                           .entry (1, 9.0f)      // clamped to 4
-                           .entry (0, 100.0f)    // clamped to 24 ...
-                           .entry (0, 23.98f)    // ... and within half a unit of it: kept
-                           .entry (1, 2.6f)      // rounded to 3
+                           .entry (12, 5.0f) // no such parameter: skipped
+                           .entry (-1, 5.0f) // skipped as well
+                           .entry (1, 9.0f) // clamped to 4
+                           .entry (0, 100.0f) // clamped to 24 ...
+                           .entry (0, 23.98f) // ... and within half a unit of it: kept
+                           .entry (1, 2.6f) // rounded to 3
                            .bytes;
 
     EXPECT_TRUE (processor.loadState (streamOf (bytes)));
@@ -245,7 +253,7 @@ TEST (ProcessorStateTest, ReadingStopsWhereTheStateEnds)
         bool customData;
         Bytes bytes;
         std::int64_t expectedPosition;
-        std::vector<std::string> expectedItems;   // custom-data processors start with "old=x"
+        std::vector<std::string> expectedItems; // custom-data processors start with "old=x"
     };
 
     const auto entries = StreamBuilder().int32 (3).entry (0, 1.5f).entry (1, 2.0f).entry (2, 0.0f);
@@ -388,7 +396,7 @@ TEST (ProcessorStateTest, AnOutOfRangeErrorWhileApplyingFailsWithoutStateLoaded)
     EXPECT_TRUE (processor.loadingSeen);
     EXPECT_FALSE (processor.isLoading());
     EXPECT_EQ (listener.events, Events {});
-    EXPECT_EQ (processor.gain.getValue(), 5.0f);   // entries before the error stay applied
+    EXPECT_EQ (processor.gain.getValue(), 5.0f); // entries before the error stay applied
 }
 
 // Mutated good streams for a bounded time with a fixed seed: every load either
@@ -411,27 +419,35 @@ TEST (ProcessorStateTest, FuzzedStreamsFailCleanlyOrLoadInRange)
     const auto pick = [&random] (std::size_t count) { return std::uniform_int_distribution<std::size_t> (0, count - 1) (random); };
     const std::int32_t special[] = { 0, 1, -1, 3, 8, 255, int32Max, int32Min, 0x7FFFFFF8 };
 
-    const auto mutate = [&] (Bytes bytes)
-    {
+    const auto mutate = [&] (Bytes bytes) {
         const auto steps = 1 + pick (4);
 
         for (std::size_t step = 0; step < steps; ++step)
         {
             switch (pick (5))
             {
-                case 0: if (! bytes.empty()) bytes[pick (bytes.size())] ^= static_cast<std::uint8_t> (1u << pick (8)); break;
-                case 1: if (! bytes.empty()) bytes.resize (pick (bytes.size())); break;
+                case 0:
+                    if (! bytes.empty())
+                        bytes[pick (bytes.size())] ^= static_cast<std::uint8_t> (1u << pick (8));
+                    break;
+                case 1:
+                    if (! bytes.empty())
+                        bytes.resize (pick (bytes.size()));
+                    break;
                 case 2: bytes.push_back (static_cast<std::uint8_t> (pick (256))); break;
                 case 3:
                     if (bytes.size() >= 4)
                     {
-                        const auto value = special[pick (std::size(special))];
+                        const auto value = special[pick (std::size (special))];
                         const auto at = pick (bytes.size() - 3);
                         for (int i = 0; i < 4; ++i)
                             bytes[at + static_cast<std::size_t> (i)] = static_cast<std::uint8_t> (static_cast<std::uint32_t> (value) >> (8 * i));
                     }
                     break;
-                default: if (! bytes.empty()) bytes[pick (bytes.size())] = static_cast<std::uint8_t> (pick (256)); break;
+                default:
+                    if (! bytes.empty())
+                        bytes[pick (bytes.size())] = static_cast<std::uint8_t> (pick (256));
+                    break;
             }
         }
 

@@ -13,37 +13,42 @@ using rimo::localization::Language;
 
 namespace
 {
-    /** Writes "name:id" to a shared log for each notification, and runs an action
+/** Writes "name:id" to a shared log for each notification, and runs an action
         from inside the notification when one is set. */
-    struct RecordingListener : PropertyContainer::Listener
+struct RecordingListener : PropertyContainer::Listener
+{
+    RecordingListener (std::string n, std::vector<std::string>& l)
+        : name (std::move (n)),
+          log (l)
+    {}
+
+    void propertyChanged (std::int32_t id, const Variant&) override
     {
-        RecordingListener (std::string n, std::vector<std::string>& l) : name (std::move (n)), log (l) {}
+        log.push_back (name + ":" + std::to_string (id));
 
-        void propertyChanged (std::int32_t id, const Variant&) override
-        {
-            log.push_back (name + ":" + std::to_string (id));
+        // A copy, so an action may replace itself.
+        if (auto run = action)
+            run();
+    }
 
-            // A copy, so an action may replace itself.
-            if (auto run = action)
-                run();
-        }
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<void()> action;
+};
 
-        std::string name;
-        std::vector<std::string>& log;
-        std::function<void()> action;
-    };
+/** A container whose own hook writes "own:id" to the same log. */
+struct OwnedContainer : PropertyContainer
+{
+    explicit OwnedContainer (std::vector<std::string>& l)
+        : log (l)
+    {}
 
-    /** A container whose own hook writes "own:id" to the same log. */
-    struct OwnedContainer : PropertyContainer
-    {
-        explicit OwnedContainer (std::vector<std::string>& l) : log (l) {}
+    void propertyChanged (std::int32_t id, const Variant&) override { log.push_back ("own:" + std::to_string (id)); }
 
-        void propertyChanged (std::int32_t id, const Variant&) override { log.push_back ("own:" + std::to_string (id)); }
+    std::vector<std::string>& log;
+};
 
-        std::vector<std::string>& log;
-    };
-
-    using Log = std::vector<std::string>;
+using Log = std::vector<std::string>;
 }
 
 TEST (PropertyContainerTest, NotifiesTheOwnHookFirstThenListenersInOrderPerEntry)
@@ -134,7 +139,8 @@ TEST (PropertyContainerTest, ListenersMayChangeTheListDuringANotification)
         const char* label;
         /** Wires actions onto listeners a, b, c (registered in that order). */
         std::function<void (PropertyContainer&, RecordingListener& a, RecordingListener& b, RecordingListener& c,
-                            RecordingListener& d)> wire;
+                            RecordingListener& d)>
+            wire;
         Log firstNotification;
         Log secondNotification;
     };
@@ -142,29 +148,35 @@ TEST (PropertyContainerTest, ListenersMayChangeTheListDuringANotification)
     const Case cases[] = {
         { "a removes itself",
           [] (auto& p, auto& a, auto&, auto&, auto&) { a.action = [&] { p.removeListener (&a); }; },
-          { "a:1", "b:1", "c:1" }, { "b:1", "c:1" } },
+          { "a:1", "b:1", "c:1" },
+          { "b:1", "c:1" } },
         { "a removes a later one",
           [] (auto& p, auto& a, auto&, auto& c, auto&) { a.action = [&] { p.removeListener (&c); }; },
-          { "a:1", "b:1" }, { "a:1", "b:1" } },
+          { "a:1", "b:1" },
+          { "a:1", "b:1" } },
         { "b removes an earlier one",
           [] (auto& p, auto& a, auto& b, auto&, auto&) { b.action = [&] { p.removeListener (&a); }; },
-          { "a:1", "b:1", "c:1" }, { "b:1", "c:1" } },
+          { "a:1", "b:1", "c:1" },
+          { "b:1", "c:1" } },
         { "b removes every listener",
           [] (auto& p, auto& a, auto& b, auto& c, auto&) { b.action = [&] { p.removeListener (&a); p.removeListener (&b); p.removeListener (&c); }; },
-          { "a:1", "b:1" }, {} },
+          { "a:1", "b:1" },
+          {} },
         { "a adds d",
           [] (auto& p, auto& a, auto&, auto&, auto& d) { a.action = [&] { p.addListener (&d); a.action = nullptr; }; },
-          { "a:1", "b:1", "c:1" }, { "a:1", "b:1", "c:1", "d:1" } },
+          { "a:1", "b:1", "c:1" },
+          { "a:1", "b:1", "c:1", "d:1" } },
         { "b removes itself and re-adds",
           [] (auto& p, auto&, auto& b, auto&, auto&) { b.action = [&] { p.removeListener (&b); p.addListener (&b); b.action = nullptr; }; },
-          { "a:1", "b:1", "c:1" }, { "a:1", "c:1", "b:1" } },
+          { "a:1", "b:1", "c:1" },
+          { "a:1", "c:1", "b:1" } },
         { "nested notification removes the outer caller",
-          [] (auto& p, auto& a, auto& b, auto&, auto&)
-          {
+          [] (auto& p, auto& a, auto& b, auto&, auto&) {
               a.action = [&] { a.action = nullptr; p.setProperty (2, "nested"); };
               b.action = [&] { p.removeListener (&a); };
           },
-          { "a:1", "a:2", "b:2", "c:2", "b:1", "c:1" }, { "b:1", "c:1" } },
+          { "a:1", "a:2", "b:2", "c:2", "b:1", "c:1" },
+          { "b:1", "c:1" } },
     };
 
     for (const auto& c : cases)

@@ -129,7 +129,13 @@ TEST (SignalFifoTest, PeekLeavesTheQueue)
 
 TEST (SignalFifoTest, ReadingPastTheQueueGivesZerosWithoutReadingOutOfBounds)
 {
-    struct Case { const char* name; int queued; int requested; int destinationChannels; };
+    struct Case
+    {
+        const char* name;
+        int queued;
+        int requested;
+        int destinationChannels;
+    };
     const std::vector<Case> cases {
         { "more samples than queued", 10, 25, 2 },
         { "nothing queued", 0, 8, 2 },

@@ -23,7 +23,12 @@ namespace
 
 TEST (SignalTest, StrideKeepsEveryChannelOn64Bytes)
 {
-    struct Case { int samples; int floatStride; int doubleStride; };
+    struct Case
+    {
+        int samples;
+        int floatStride;
+        int doubleStride;
+    };
     const std::vector<Case> cases { { 0, 0, 0 }, { 1, 16, 8 }, { 16, 16, 16 }, { 17, 32, 24 }, { 100, 112, 104 } };
 
     for (const auto& c : cases)
@@ -90,7 +95,11 @@ TEST (SignalTest, ScaleMultipliesInPlace)
 
 TEST (SignalTest, SetSizeKeepsLargeEnoughStorage)
 {
-    struct Case { int channels, samples; bool newStorage; };
+    struct Case
+    {
+        int channels, samples;
+        bool newStorage;
+    };
     const std::vector<Case> cases { { 2, 100, false }, { 2, 512, false }, { 1, 1, false }, { 4, 100, true }, { 2, 513, true }, { 0, 0, false } };
 
     for (const auto& c : cases)
@@ -164,7 +173,12 @@ TEST (SignalTest, ArithmeticFunctions)
     for (int c = 0; c < 3; ++c)
         std::copy (bValues, bValues + 4, b.getWritePointer (c));
 
-    struct Case { const char* name; Signal<float> result; std::vector<float> expected; };
+    struct Case
+    {
+        const char* name;
+        Signal<float> result;
+        std::vector<float> expected;
+    };
     const std::vector<Case> cases {
         { "multiply by factor", multiply (a, 2.0f), { 3.0f, -4.0f, 0.5f } },
         { "multiply", multiply (a, b), { 3.0f, -1.0f, 1.0f } },
@@ -201,8 +215,7 @@ TEST (SignalTest, SharedStorageReadAcrossThreadsWhileTheOwnerWrites)
     {
         std::vector<std::thread> readers;
         for (int t = 0; t < 4; ++t)
-            readers.emplace_back ([shared = owner, round]
-            {
+            readers.emplace_back ([shared = owner, round] {
                 for (int i = 0; i < 256; ++i)
                     if (shared.getReadPointer (1)[i] != float (round) + float (1000 + i))
                         ADD_FAILURE() << "a shared block changed under a reader";

@@ -6,10 +6,10 @@
 
 namespace
 {
-    struct Counter
-    {
-        int calls = 0;
-    };
+struct Counter
+{
+    int calls = 0;
+};
 }
 
 TEST (SingleThreadListenerListTest, SizeCountsDuplicatesAndSkipsRemovedEntriesWhileNotifying)
@@ -21,8 +21,7 @@ TEST (SingleThreadListenerListTest, SizeCountsDuplicatesAndSkipsRemovedEntriesWh
     list.add (&a);
     EXPECT_EQ (list.size(), 3u);
 
-    list.call ([&] (Counter& counter)
-    {
+    list.call ([&] (Counter& counter) {
         ++counter.calls;
         list.remove (&a);
         EXPECT_EQ (list.size(), 1u);
@@ -41,8 +40,7 @@ TEST (SingleThreadListenerListTest, AssigningDuringANotificationCallsNoneTwiceAn
     list.add (&b);
     other.add (&c);
 
-    list.call ([&] (Counter& counter)
-    {
+    list.call ([&] (Counter& counter) {
         ++counter.calls;
         list = other;
     });

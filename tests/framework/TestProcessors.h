@@ -16,8 +16,8 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/processor/BaseCustomData.h"
 #include "framework/processor/BoolProcessorParameter.h"
-#include "framework/streams/MemoryStream.h"
 #include "framework/processor/TypedProcessorParameter.h"
+#include "framework/streams/MemoryStream.h"
 
 #include <cstdint>
 #include <locale>
@@ -106,17 +106,19 @@ class RecordingListener : public BaseAudioProcessor::Listener
 {
 public:
     explicit RecordingListener (std::string linePrefix = {}, std::vector<std::string>* sharedLog = nullptr)
-        : prefix (std::move (linePrefix)), log (sharedLog != nullptr ? sharedLog : &events) {}
+        : prefix (std::move (linePrefix)),
+          log (sharedLog != nullptr ? sharedLog : &events)
+    {}
 
     void parameterChanged (std::int32_t index, float value, const void* sender) override
     {
         record ("changed " + std::to_string (index) + " " + text (value) + (sender != nullptr ? " sender" : " null"));
     }
 
-    void parameterGestureBegin (std::int32_t index) override  { record ("begin " + std::to_string (index)); }
-    void parameterGestureEnd (std::int32_t index) override    { record ("end " + std::to_string (index)); }
-    void stateLoaded() override                              { record ("loaded"); }
-    void parameterInfoChanged (std::int32_t index) override   { record ("info " + std::to_string (index)); }
+    void parameterGestureBegin (std::int32_t index) override { record ("begin " + std::to_string (index)); }
+    void parameterGestureEnd (std::int32_t index) override { record ("end " + std::to_string (index)); }
+    void stateLoaded() override { record ("loaded"); }
+    void parameterInfoChanged (std::int32_t index) override { record ("info " + std::to_string (index)); }
 
     void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) override
     {

@@ -42,7 +42,13 @@ namespace
 
 TEST (TimeTextTest, FormatsEachForm)
 {
-    struct Case { std::int64_t position; double rate; TimeFormat format; std::string expected; };
+    struct Case
+    {
+        std::int64_t position;
+        double rate;
+        TimeFormat format;
+        std::string expected;
+    };
     const std::vector<Case> cases {
         { 0, 48000.0, form (0), "00:00:00:000" },
         { 175752000, 48000.0, form (0), "01:01:01:500" },
@@ -98,12 +104,18 @@ TEST (TimeTextTest, ExtremePositionsFormatWithoutOverflow)
 
 TEST (TimeTextTest, ReadsEachForm)
 {
-    struct Case { std::string text; double rate; TimeFormat format; std::int64_t expected; };
+    struct Case
+    {
+        std::string text;
+        double rate;
+        TimeFormat format;
+        std::int64_t expected;
+    };
     const std::vector<Case> cases {
         { "01:01:01:500", 48000.0, form (0), 175752000 },
-        { "010101500", 48000.0, form (0), 175752000 },           // digits cut from the end
-        { "1:2", 48000.0, form (0), 12 * 48 },                   // too few pieces: 12 ms
-        { "10:00", 48000.0, form (0), 48000 },                   // "1000": 1 s, 000 ms
+        { "010101500", 48000.0, form (0), 175752000 }, // digits cut from the end
+        { "1:2", 48000.0, form (0), 12 * 48 }, // too few pieces: 12 ms
+        { "10:00", 48000.0, form (0), 48000 }, // "1000": 1 s, 000 ms
         { "1:2:3:4", 48000.0, form (0), (3723 * 1000 + 4) * 48 },
         { " +1:x:02:3ms", 48000.0, form (0), (3602 * 1000 + 3) * 48 },
         { "00:00:-1:-500", 48000.0, form (0), -72000 },
@@ -122,13 +134,13 @@ TEST (TimeTextTest, ReadsEachForm)
         { "01:00:00:00", 48000.0, form (3), 86400 * 2002 },
         { "01:01:01:05", 48000.0, form (4), 175728000 + 5 * 2000 },
         { "00:01:01:24", 48000.0, form (5), 2928000 + 24 * 1920 },
-        { "00:00:00:02", 48000.0, form (6), 3204 },                // frame 2 starts at 3203.2
+        { "00:00:00:02", 48000.0, form (6), 3204 }, // frame 2 starts at 3203.2
         { "00:01:00;02", 48000.0, dropFrame, firstSampleOfNtscFrame (1800, 48000) },
         { "00:10:00;00", 48000.0, dropFrame, firstSampleOfNtscFrame (17982, 48000) },
         { "00:10:59;28", 48000.0, dropFrame, firstSampleOfNtscFrame (19780, 48000) },
         { "00:00:59:29", 48000.0, form (8), 2832000 + 29 * 1600 },
-        { "00:00:00:01", 22050.0, form (4), 919 },                 // frame 1 starts at 918.75
-        { "00:00:00:03", 22050.0, form (4), 2757 },                // frame 3 starts at 2756.25
+        { "00:00:00:01", 22050.0, form (4), 919 }, // frame 1 starts at 918.75
+        { "00:00:00:03", 22050.0, form (4), 2757 }, // frame 3 starts at 2756.25
         { "1 234 567", 48000.0, form (9), 1234567 },
         { "1:234;567", 48000.0, form (9), 1234567 },
         { " -12 345x6", 48000.0, form (9), -12345 },
@@ -153,10 +165,18 @@ TEST (TimeTextTest, ReadsEachForm)
 
 TEST (TimeTextTest, UnusableFormsAndRatesReadAsFailure)
 {
-    struct Case { double rate; TimeFormat format; };
+    struct Case
+    {
+        double rate;
+        TimeFormat format;
+    };
     const std::vector<Case> cases {
-        { 48000.0, form (12) }, { 48000.0, form (-1) }, { 0.0, form (0) }, { -1.0, form (9) },
-        { std::numeric_limits<double>::infinity(), form (7) }, { 48000.0, barsAndBeats (0) },
+        { 48000.0, form (12) },
+        { 48000.0, form (-1) },
+        { 0.0, form (0) },
+        { -1.0, form (9) },
+        { std::numeric_limits<double>::infinity(), form (7) },
+        { 48000.0, barsAndBeats (0) },
     };
 
     for (const auto& c : cases)
@@ -169,10 +189,24 @@ TEST (TimeTextTest, UnusableFormsAndRatesReadAsFailure)
 
 TEST (TimeTextTest, DropFrameLabels)
 {
-    struct Case { std::int64_t frame; std::int64_t label; };
+    struct Case
+    {
+        std::int64_t frame;
+        std::int64_t label;
+    };
     const std::vector<Case> cases {
-        { 0, 0 }, { 1, 1 }, { 1799, 1799 }, { 1800, 1802 }, { 3597, 3599 }, { 3598, 3602 },
-        { 17981, 17999 }, { 17982, 18000 }, { 17983, 18001 }, { 19780, 19798 }, { 19782, 19802 }, { 35964, 36000 },
+        { 0, 0 },
+        { 1, 1 },
+        { 1799, 1799 },
+        { 1800, 1802 },
+        { 3597, 3599 },
+        { 3598, 3602 },
+        { 17981, 17999 },
+        { 17982, 18000 },
+        { 17983, 18001 },
+        { 19780, 19798 },
+        { 19782, 19802 },
+        { 35964, 36000 },
     };
 
     for (const auto& c : cases)

@@ -41,37 +41,73 @@ namespace
 TEST (TypedProcessorParameterTest, FloatValuesAreHeldInTheRange)
 {
     expectStores<float> (0.0f, 32.0f, {
-        { 40.0f, 32.0f }, { -1.0f, 0.0f }, { 16.25f, 16.25f }, { 32.0f, 32.0f }, { 0.0f, 0.0f },
-        { inf, 32.0f }, { -inf, 0.0f }, { 1e30f, 32.0f }, { -1e30f, 0.0f },
-        { std::numeric_limits<float>::max(), 32.0f }, { -std::numeric_limits<float>::max(), 0.0f },
-    });
+                                          { 40.0f, 32.0f },
+                                          { -1.0f, 0.0f },
+                                          { 16.25f, 16.25f },
+                                          { 32.0f, 32.0f },
+                                          { 0.0f, 0.0f },
+                                          { inf, 32.0f },
+                                          { -inf, 0.0f },
+                                          { 1e30f, 32.0f },
+                                          { -1e30f, 0.0f },
+                                          { std::numeric_limits<float>::max(), 32.0f },
+                                          { -std::numeric_limits<float>::max(), 0.0f },
+                                      });
     expectStores<float> (-32.0f, 0.0f, { { -0.5f, -0.5f }, { 0.5f, 0.0f }, { -33.0f, -32.0f } });
 }
 
 TEST (TypedProcessorParameterTest, IntValuesRoundHalvesToEvenAndAreHeldInTheRange)
 {
     expectStores<std::int32_t> (1, 4, {
-        { 2.5f, 2 }, { 3.5f, 4 }, { 0.2f, 1 }, { 1.5f, 2 }, { 2.4999f, 2 }, { 2.5001f, 3 },
-        { 0.5f, 1 }, { 4.5f, 4 }, { 5.0f, 4 }, { -3.0f, 1 },
-        { inf, 4 }, { -inf, 1 }, { 1e30f, 4 }, { -1e30f, 1 }, { 3e9f, 4 },
-    });
+                                          { 2.5f, 2 },
+                                          { 3.5f, 4 },
+                                          { 0.2f, 1 },
+                                          { 1.5f, 2 },
+                                          { 2.4999f, 2 },
+                                          { 2.5001f, 3 },
+                                          { 0.5f, 1 },
+                                          { 4.5f, 4 },
+                                          { 5.0f, 4 },
+                                          { -3.0f, 1 },
+                                          { inf, 4 },
+                                          { -inf, 1 },
+                                          { 1e30f, 4 },
+                                          { -1e30f, 1 },
+                                          { 3e9f, 4 },
+                                      });
     // Values a float cannot bring into the int32 range are held at its ends
     // instead of overflowing the conversion.
     expectStores<std::int32_t> (int32Min, int32Max, {
-        { -2.5f, -2 }, { -3.5f, -4 }, { -0.5f, 0 },
-        { 2147483648.0f, int32Max }, { -2147483648.0f, int32Min }, { -2147483904.0f, int32Min },
-        { 1e30f, int32Max }, { -1e30f, int32Min }, { inf, int32Max }, { -inf, int32Min },
-        { 16777216.0f, 16777216 },
-    });
+                                                        { -2.5f, -2 },
+                                                        { -3.5f, -4 },
+                                                        { -0.5f, 0 },
+                                                        { 2147483648.0f, int32Max },
+                                                        { -2147483648.0f, int32Min },
+                                                        { -2147483904.0f, int32Min },
+                                                        { 1e30f, int32Max },
+                                                        { -1e30f, int32Min },
+                                                        { inf, int32Max },
+                                                        { -inf, int32Min },
+                                                        { 16777216.0f, 16777216 },
+                                                    });
 }
 
 TEST (TypedProcessorParameterTest, BoolValuesRoundLikeIntsThenTestForZero)
 {
     expectStores<bool> (false, true, {
-        { 0.4f, false }, { 0.6f, true }, { 1.5f, true }, { 0.5f, false }, { -0.5f, false },
-        { -0.6f, true }, { 2.0f, true }, { 0.0f, false },
-        { inf, true }, { -inf, true }, { 1e30f, true }, { -1e30f, true },
-    });
+                                         { 0.4f, false },
+                                         { 0.6f, true },
+                                         { 1.5f, true },
+                                         { 0.5f, false },
+                                         { -0.5f, false },
+                                         { -0.6f, true },
+                                         { 2.0f, true },
+                                         { 0.0f, false },
+                                         { inf, true },
+                                         { -inf, true },
+                                         { 1e30f, true },
+                                         { -1e30f, true },
+                                     });
     expectStores<bool> (false, false, { { 1.0f, false }, { inf, false } });
     expectStores<bool> (true, true, { { 0.0f, true } });
 }

@@ -33,7 +33,8 @@ public:
         return processorId;
     }
 
-    explicit ManagedTestProcessor (bool withSetting = true) : hasSetting (withSetting)
+    explicit ManagedTestProcessor (bool withSetting = true)
+        : hasSetting (withSetting)
     {
         setProperty (settingId, std::int32_t { 7 }, false);
         initialise (this);
@@ -60,7 +61,9 @@ private:
 class RecordingEditor : public audio::ProcessorUI
 {
 public:
-    explicit RecordingEditor (audio::BaseAudioProcessor* editedProcessor) : ProcessorUI (editedProcessor) {}
+    explicit RecordingEditor (audio::BaseAudioProcessor* editedProcessor)
+        : ProcessorUI (editedProcessor)
+    {}
 
     void updateFromProcessor() override { ++refreshes; }
 

@@ -96,8 +96,7 @@ inline void click (juce::Component& component, juce::Point<float> position)
     auto* peer = component.getPeer();
     const auto inPeer = peer->globalToLocal (component.localPointToGlobal (position));
     const auto time = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when)
-    {
+    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when) {
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
     };
@@ -149,9 +148,9 @@ inline const char* describe (LookArrival arrival)
 {
     switch (arrival)
     {
-        case LookArrival::asDefault:      return "as the default look";
+        case LookArrival::asDefault: return "as the default look";
         case LookArrival::onParentBefore: return "on the parent before";
-        case LookArrival::onParentAfter:  return "on the parent after";
+        case LookArrival::onParentAfter: return "on the parent after";
     }
 
     return "";

@@ -3,8 +3,8 @@
 // One of every standard control the themes draw, on the theme's background under
 // its header strip: what the gallery renders show.
 
-#include "gui/themes/BaseTheme.h"
 #include "gui/editorbase/IconButton.h"
+#include "gui/themes/BaseTheme.h"
 #include "gui/themes/Icons.h"
 #include "tests/gui/GuiTestSupport.h"
 

@@ -10,13 +10,13 @@
 //   ScriptedProcessor   TestProcessor whose latency record, block size, output
 //                       channels and failures a test sets.
 
-#include "framework/values/GlobalProperties.h"
-#include "framework/values/Localization.h"
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/signals/SignalFifo.h"
-#include "tests/support/ScopedApplicationDataRoots.h"
+#include "framework/values/GlobalProperties.h"
+#include "framework/values/Localization.h"
 #include "platform/SystemLanguage.h"
 #include "tests/framework/TestProcessors.h"
+#include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedTestFolder.h"
 
 #include <juce_events/juce_events.h>

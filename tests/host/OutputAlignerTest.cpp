@@ -25,7 +25,10 @@ namespace
     class FillingProcessor
     {
     public:
-        FillingProcessor (int chunk, int held) : chunkSize (chunk), heldBack (held) {}
+        FillingProcessor (int chunk, int held)
+            : chunkSize (chunk),
+              heldBack (held)
+        {}
 
         std::int32_t blockDelay() const { return chunkSize - 1 + heldBack; }
 
@@ -103,7 +106,7 @@ namespace
 
             if (mismatch.first != actual[c].end())
                 return "channel " + std::to_string (c) + " differs first at "
-                     + std::to_string (mismatch.first - actual[c].begin());
+                       + std::to_string (mismatch.first - actual[c].begin());
         }
 
         return "equal";

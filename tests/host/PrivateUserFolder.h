@@ -22,7 +22,7 @@ public:
     static std::filesystem::path get()
     {
         static const auto folder = std::filesystem::temp_directory_path()
-                                 / ("brink-module-test-" + std::to_string (std::random_device()()));
+                                   / ("brink-module-test-" + std::to_string (std::random_device()()));
         return folder;
     }
 

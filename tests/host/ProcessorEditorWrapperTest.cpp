@@ -20,12 +20,13 @@ namespace
     class TestEditorUI : public audio::ProcessorUI
     {
     public:
-        explicit TestEditorUI (audio::BaseAudioProcessor* edited) : audio::ProcessorUI (edited)
+        explicit TestEditorUI (audio::BaseAudioProcessor* edited)
+            : audio::ProcessorUI (edited)
         {
             setSize (680, 424);
         }
 
-        void updateFromProcessor() override  { ++refreshes; }
+        void updateFromProcessor() override { ++refreshes; }
 
         int refreshes = 0;
     };
@@ -33,8 +34,8 @@ namespace
     class EditorProcessor : public ManagedProcessor
     {
     public:
-        bool hasEditor() const override  { return makesEditor; }
-        audio::ProcessorUI* createEditor() override  { return makesEditor ? new TestEditorUI (this) : nullptr; }
+        bool hasEditor() const override { return makesEditor; }
+        audio::ProcessorUI* createEditor() override { return makesEditor ? new TestEditorUI (this) : nullptr; }
 
         bool makesEditor = true;
     };
@@ -75,8 +76,7 @@ protected:
     std::shared_ptr<EditorProcessor> processor = std::make_shared<EditorProcessor>();
     std::unique_ptr<ProcessorWrapper> wrapper = std::make_unique<ProcessorWrapper> (
         processor, "Kelvora", "Brink", "1.0.59",
-        ProcessorWrapper::BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-            .withOutput ("Output", juce::AudioChannelSet::stereo(), true));
+        ProcessorWrapper::BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true));
 };
 
 TEST_F (ProcessorEditorWrapperTest, FramesTheProcessorsEditorRefreshedOnce)
@@ -117,8 +117,7 @@ TEST_F (ProcessorEditorWrapperTest, FollowsTheHostsRules)
         { "/opt/resolve/bin/Resolve", 96.0, true, 1.0f },
         { "/usr/bin/reaper", 120.0, true, std::nullopt },
     };
-    const auto scaledBounds = [] (float scale)
-    {
+    const auto scaledBounds = [] (float scale) {
         return juce::Rectangle<int> (juce::roundToInt (680 * scale), juce::roundToInt (424 * scale));
     };
     constexpr float formatLayerScale = 1.5f;

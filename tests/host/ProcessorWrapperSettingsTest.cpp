@@ -29,8 +29,8 @@ namespace
         for (const auto* value : document->getChildWithTagNameIterator ("VALUE"))
             if (value->getStringAttribute ("name") == key)
                 return value->getFirstChildElement() != nullptr
-                         ? value->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                         : value->getStringAttribute ("val");
+                           ? value->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                           : value->getStringAttribute ("val");
 
         return "<none>";
     }
@@ -143,7 +143,8 @@ TEST_F (ProcessorWrapperTest, LeavesAnUnreadableSettingsFileAsItWas)
     const ProcessorWrapper::PersistentProperties list { { "Meter-Mode", 100 } };
     const auto stored = [] (const juce::String& inside) {
         return "<VALUE name=\"UI-Language\" val=\"fr\"/><VALUE name=\"Test-Processor-Processor-Settings\">"
-               "<PROCESSOR-SETTINGS><Meter-Mode val=\"2\"/></PROCESSOR-SETTINGS></VALUE>" + inside;
+               "<PROCESSOR-SETTINGS><Meter-Mode val=\"2\"/></PROCESSOR-SETTINGS></VALUE>"
+               + inside;
     };
 
     const struct
@@ -325,8 +326,9 @@ TEST_F (ProcessorWrapperTest, RefusesTranslationFilesThatAreNoRegularFilesAtOnce
         file.deleteFile();
         c.make();
 
-        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, [] { wrap (std::make_shared<TestProcessor>()).reset(); },
-                                           [&] { folders.root.releaseFifo (file); }))
+        EXPECT_TRUE (test::finishesWithin (
+            test::watchdogLimit, [] { wrap (std::make_shared<TestProcessor>()).reset(); },
+            [&] { folders.root.releaseFifo (file); }))
             << c.what << " was waited on";
         EXPECT_EQ (localization::translate ("Hello"), "Hello") << c.what;
     }

@@ -139,13 +139,17 @@ TEST_F (ProcessorWrapperTest, TrackNameAndColourReachTheProcessor)
     processor->addListener (&log);
 
     juce::AudioProcessor::TrackProperties track;
-    track.name = juce::String::fromUTF8 ("Stra\xc3\x9f" "e");
+    track.name = juce::String::fromUTF8 ("Stra\xc3\x9f"
+                                         "e");
     track.colour = juce::Colour (0xff112233);
     wrapper->updateTrackProperties (track);
 
-    EXPECT_EQ (processor->getProperty<std::string> (processorProperty::trackName), "Stra\xc3\x9f" "e");
+    EXPECT_EQ (processor->getProperty<std::string> (processorProperty::trackName), "Stra\xc3\x9f"
+                                                                                   "e");
     EXPECT_EQ (processor->getProperty<std::uint32_t> (processorProperty::trackColour), 0xff112233u);
-    EXPECT_EQ (log.lines, (std::vector<std::string> { "8 Stra\xc3\x9f" "e", "9 4279312947" }));
+    EXPECT_EQ (log.lines, (std::vector<std::string> { "8 Stra\xc3\x9f"
+                                                      "e",
+                                                      "9 4279312947" }));
     processor->PropertyContainer::removeListener (&log);
 }
 
@@ -260,7 +264,9 @@ TEST_F (ProcessorWrapperTest, TakesAChunkWhoseNameIsNoUtf8WithTheNameRepaired)
         std::string name;
         juce::String repaired;
     } cases[] = {
-        { "a lone continuation byte", "A\x80" "B", "A" + r + "B" },
+        { "a lone continuation byte", "A\x80"
+                                      "B",
+          "A" + r + "B" },
         { "continuation bytes alone", "\x80\xbf", r + r },
         { "a two-byte form cut off at the end", "Warm\xc3", "Warm" + r },
         { "a three-byte form cut off before ASCII", "\xe6\x97x", r + "x" },

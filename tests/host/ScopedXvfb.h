@@ -21,7 +21,7 @@ public:
     ScopedXvfb& operator= (const ScopedXvfb&) = delete;
 
     /** What $DISPLAY names it by, such as ":5". */
-    const std::string& getDisplayName() const noexcept  { return displayName; }
+    const std::string& getDisplayName() const noexcept { return displayName; }
 
 private:
     void stop();

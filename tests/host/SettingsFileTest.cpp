@@ -99,7 +99,8 @@ TEST (SettingsFileTest, WhatIsNotARegularFileIsNeitherWaitedOnNorReplaced)
         }
     }
 
-    struct stat info {};
+    struct stat info
+    {};
     EXPECT_TRUE (::lstat (fifo.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
     EXPECT_EQ (zero.getLinkedTarget(), juce::File ("/dev/zero"));
     EXPECT_TRUE (directory.isDirectory());

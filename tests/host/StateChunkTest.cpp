@@ -20,7 +20,7 @@ namespace
     /** Builds chunks byte by byte, little-endian, independently of the codec. */
     struct ChunkBuilder
     {
-        ChunkBuilder& int32 (std::int32_t value)   { return unsignedValue (static_cast<std::uint32_t> (value), 4); }
+        ChunkBuilder& int32 (std::int32_t value) { return unsignedValue (static_cast<std::uint32_t> (value), 4); }
         ChunkBuilder& uint64 (std::uint64_t value) { return unsignedValue (value, 8); }
 
         ChunkBuilder& raw (const Bytes& more)
@@ -68,8 +68,10 @@ namespace
                                .raw (twoEntries)
                                .uint64 (customDataTag)
                                .int32 (1)
-                               .int32 (4).text ("gain")
-                               .int32 (3).raw ({ 1, 2, 3 })
+                               .int32 (4)
+                               .text ("gain")
+                               .int32 (3)
+                               .raw ({ 1, 2, 3 })
                                .bytes;
 
     const Bytes nameTagBytes { 0x3f, 0x47, 0x43, 0x09, 0x4a, 0xaf, 0x04, 0x87 };
@@ -191,7 +193,10 @@ TEST (StateChunkTest, DecodesEveryAcceptedFormOfTheBody)
           NameForm::lengthPrefixed, "", stateEnd + 12 },
         { "bytes after the name are left", entriesAnd (ChunkBuilder().name ("New").text ("xyz").bytes), false, twoEntries,
           NameForm::lengthPrefixed, "New", namedEnd },
-        { "an invalid UTF-8 name, repaired", ChunkBuilder().raw (twoEntries).name ("A\x80" "B\xc3").bytes, false, twoEntries,
+        { "an invalid UTF-8 name, repaired", ChunkBuilder().raw (twoEntries).name ("A\x80"
+                                                                                   "B\xc3")
+                                                 .bytes,
+          false, twoEntries,
           NameForm::lengthPrefixed, "A" + r + "B" + r, stateEnd + 16 },
         { "a UTF-8 name up to its zero byte", ChunkBuilder().raw (twoEntries).name (std::string ("ab\0cd", 5)).bytes, false,
           twoEntries, NameForm::lengthPrefixed, "ab", stateEnd + 17 },

@@ -36,10 +36,12 @@ namespace
         std::vector<unsigned char> storage (sizeof (VstSpeakerArrangement)
                                             + (std::size_t) std::max (0, channels) * sizeof (VstSpeakerProperties));
         auto* arrangement = reinterpret_cast<VstSpeakerArrangement*> (storage.data());
-        arrangement->type = channels == 1 ? kSpeakerArrMono : channels == 2 ? kSpeakerArrStereo : kSpeakerArrUserDefined;
+        arrangement->type = channels == 1 ? kSpeakerArrMono : channels == 2 ? kSpeakerArrStereo
+                                                                            : kSpeakerArrUserDefined;
         arrangement->numChannels = channels;
         for (int c = 0; c < channels; ++c)
-            arrangement->speakers[c].type = channels == 1 ? kSpeakerM : channels == 2 ? (c == 0 ? kSpeakerL : kSpeakerR) : 0;
+            arrangement->speakers[c].type = channels == 1 ? kSpeakerM : channels == 2 ? (c == 0 ? kSpeakerL : kSpeakerR)
+                                                                                      : 0;
         return storage;
     }
 
@@ -84,8 +86,7 @@ Vst2Host::Vst2Host (const std::string& modulePath)
     if (effect == nullptr || effect->magic != kEffectMagic)
     {
         dlclose (module);
-        throw std::runtime_error (modulePath + (entryPoint == nullptr ? " has no VSTPluginMain"
-                                                                     : " created no effect"));
+        throw std::runtime_error (modulePath + (entryPoint == nullptr ? " has no VSTPluginMain" : " created no effect"));
     }
 
     effect->user = this;
@@ -150,18 +151,18 @@ void Vst2Host::idle()
     dispatch (effEditIdle);
 }
 
-int Vst2Host::getUniqueId() const          { return record().uniqueID; }
-int Vst2Host::getVersion() const           { return record().version; }
-int Vst2Host::getNumInputs() const         { return record().numInputs; }
-int Vst2Host::getNumOutputs() const        { return record().numOutputs; }
-int Vst2Host::getNumParameters() const     { return record().numParams; }
-int Vst2Host::getNumPrograms() const       { return record().numPrograms; }
-int Vst2Host::getInitialDelay() const      { return record().initialDelay; }
+int Vst2Host::getUniqueId() const { return record().uniqueID; }
+int Vst2Host::getVersion() const { return record().version; }
+int Vst2Host::getNumInputs() const { return record().numInputs; }
+int Vst2Host::getNumOutputs() const { return record().numOutputs; }
+int Vst2Host::getNumParameters() const { return record().numParams; }
+int Vst2Host::getNumPrograms() const { return record().numPrograms; }
+int Vst2Host::getInitialDelay() const { return record().initialDelay; }
 bool Vst2Host::canProcessReplacing() const { return (record().flags & effFlagsCanReplacing) != 0; }
 bool Vst2Host::storesStateInChunks() const { return (record().flags & effFlagsProgramChunks) != 0; }
 
-std::string Vst2Host::getEffectName()  { return dispatchForText (effGetEffectName); }
-std::string Vst2Host::getVendorName()  { return dispatchForText (effGetVendorString); }
+std::string Vst2Host::getEffectName() { return dispatchForText (effGetEffectName); }
+std::string Vst2Host::getVendorName() { return dispatchForText (effGetVendorString); }
 std::string Vst2Host::getProductName() { return dispatchForText (effGetProductString); }
 
 int Vst2Host::getVendorVersion()
@@ -195,8 +196,8 @@ void Vst2Host::setParameter (int index, float value)
     record().setParameter (effect, index, value);
 }
 
-std::string Vst2Host::getParameterName (int index)  { return dispatchForText (effGetParamName, index); }
-std::string Vst2Host::getParameterText (int index)  { return dispatchForText (effGetParamDisplay, index); }
+std::string Vst2Host::getParameterName (int index) { return dispatchForText (effGetParamName, index); }
+std::string Vst2Host::getParameterText (int index) { return dispatchForText (effGetParamDisplay, index); }
 std::string Vst2Host::getParameterLabel (int index) { return dispatchForText (effGetParamLabel, index); }
 
 bool Vst2Host::setParameterFromText (int index, const std::string& text)
@@ -320,9 +321,9 @@ std::intptr_t Vst2Host::answer (int opcode, int index, std::intptr_t value, void
 
     switch (opcode)
     {
-        case audioMasterVersion:        return kVstVersion;
-        case audioMasterGetSampleRate:  return (std::intptr_t) sampleRate;
-        case audioMasterGetBlockSize:   return blockSize;
+        case audioMasterVersion: return kVstVersion;
+        case audioMasterGetSampleRate: return (std::intptr_t) sampleRate;
+        case audioMasterGetBlockSize: return blockSize;
         case audioMasterGetVendorString:
             copyText ("Rimo Digital", pointer, moduleTextBufferSize);
             return 1;

@@ -253,8 +253,7 @@ TEST (Vst2ModuleTest, ReportsTheLimiterLatencyOfItsSettings)
 
     for (const auto& c : cases)
     {
-        const auto host = startedModule (48000.0f, 512, { { 7, oversamplingBy (c.oversampling) },
-                                                          { 4, lookAheadOf (c.lookAheadMs) } });
+        const auto host = startedModule (48000.0f, 512, { { 7, oversamplingBy (c.oversampling) }, { 4, lookAheadOf (c.lookAheadMs) } });
         const auto reported = host->getInitialDelay();
         if (c.expectedDelay > 0)
         {

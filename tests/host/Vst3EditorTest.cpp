@@ -48,7 +48,7 @@ namespace
             test::runMessageLoop (0);
         }
 
-        juce::AudioProcessorEditor& getEditor() const noexcept  { return *editor; }
+        juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
 
         void paint (juce::Graphics& g) override
         {
@@ -259,7 +259,8 @@ namespace
         static constexpr int blockSize = 512;
 
         explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
-            : plugin (pluginToRun), thread ([this] { run(); })
+            : plugin (pluginToRun),
+              thread ([this] { run(); })
         {
         }
 
@@ -275,8 +276,8 @@ namespace
                 thread.join();
         }
 
-        int getBlocksProcessed() const noexcept  { return blocks; }
-        bool gaveOnlySaneOutput() const noexcept  { return sane; }
+        int getBlocksProcessed() const noexcept { return blocks; }
+        bool gaveOnlySaneOutput() const noexcept { return sane; }
 
     private:
         void run()

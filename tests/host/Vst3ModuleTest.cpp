@@ -34,7 +34,7 @@ namespace
     {
         using ModuleEntry = bool (*) (void*);
         using ModuleExit = bool (*)();
-        using GetPluginFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+        using GetPluginFactory = Steinberg::IPluginFactory*(PLUGIN_API*) ();
 
         std::vector<ClassIdentity> classes;
         void* module = dlopen (binaryPath, RTLD_NOW | RTLD_LOCAL);
@@ -182,6 +182,7 @@ namespace
     // bound-checked: every parameter away from its default, the preset name "Reset",
     // then JUCE's section (a zero, the data with the host's bypass on, its size, the
     // marker).
+    // clang-format off
     const unsigned char stateBeforeTheBoundCheck[] = {
         0x4f, 0x4d, 0x49, 0x52, 0x4b, 0x4e, 0x52, 0x42, 0x3b, 0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x41, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xc1,
@@ -195,6 +196,7 @@ namespace
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4a, 0x55, 0x43, 0x45, 0x50, 0x72, 0x69, 0x76, 0x61, 0x74,
         0x65, 0x44, 0x61, 0x74, 0x61,
     };
+    // clang-format on
 
     const juce::MemoryBlock writtenState (stateBeforeTheBoundCheck, sizeof (stateBeforeTheBoundCheck));
 
@@ -593,8 +595,7 @@ TEST_F (Vst3LimiterTest, RestoresEveryParameterAndThePresetNameInASecondInstance
 {
     const auto presets = host_test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
     std::filesystem::create_directories (presets);
-    juce::File (presets.string()).getChildFile ("Warm.xml").replaceWithText (
-        "<Preset><ParameterSettings><Parameter id=\"3\" value=\"250\"/></ParameterSettings><CustomData/></Preset>");
+    juce::File (presets.string()).getChildFile ("Warm.xml").replaceWithText ("<Preset><ParameterSettings><Parameter id=\"3\" value=\"250\"/></ParameterSettings><CustomData/></Preset>");
 
     const auto first = preparedInstance (48000.0, 512);
     const auto second = preparedInstance (48000.0, 512);
@@ -636,8 +637,7 @@ TEST_F (Vst3LimiterTest, DamagedComponentStatesAreTakenWhenValidOrChangeNothing)
     constexpr std::size_t numCases = 10000;
     const auto plugin = preparedInstance (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
-    const auto restore = [&plugin] (const juce::MemoryBlock& componentState)
-    {
+    const auto restore = [&plugin] (const juce::MemoryBlock& componentState) {
         const auto hostState = hostStateWithComponentState (componentState);
         plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
     };

@@ -29,7 +29,7 @@ public:
     X11HostWindow& operator= (const X11HostWindow&) = delete;
 
     /** The X window id, what effEditOpen takes as its pointer. */
-    unsigned long getWindowId() const noexcept  { return window; }
+    unsigned long getWindowId() const noexcept { return window; }
 
     /** The size of the first window embedded in this one, once the display has
         handled every request so far; none while nothing is embedded. */

@@ -29,8 +29,8 @@ namespace
     class SourceTree
     {
     public:
-        SourceTree() : root (fs::temp_directory_path() / ("brink-layers-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed())
-                                                          + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        SourceTree()
+            : root (fs::temp_directory_path() / ("brink-layers-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
         {
             fs::remove_all (root);
         }
@@ -59,15 +59,33 @@ TEST (LayerRulesTest, AllowsTheLayersAsDrawnAndNothingElse)
     };
 
     const std::vector<Case> cases {
-        { "platform", "platform", true },  { "platform", "framework", false }, { "framework", "platform", true },
-        { "framework", "dsp", false },     { "framework", "gui", false },      { "dsp", "framework", true },
-        { "dsp", "platform", true },       { "dsp", "host", false },           { "dsp", "gui", false },
-        { "dsp", "editor", false },        { "gui", "framework", true },       { "gui", "platform", true },
-        { "gui", "dsp", false },           { "gui", "editor", false },         { "gui", "host", false },
-        { "editor", "gui", true },         { "editor", "dsp", true },          { "editor", "framework", true },
-        { "editor", "host", false },       { "host", "dsp", true },            { "host", "editor", true },
-        { "host", "gui", true },           { "host", "platform", true },       { "tests", "host", true },
-        { "tests", "editor", true },       { "bench", "host", true },          { "resources", "platform", false },
+        { "platform", "platform", true },
+        { "platform", "framework", false },
+        { "framework", "platform", true },
+        { "framework", "dsp", false },
+        { "framework", "gui", false },
+        { "dsp", "framework", true },
+        { "dsp", "platform", true },
+        { "dsp", "host", false },
+        { "dsp", "gui", false },
+        { "dsp", "editor", false },
+        { "gui", "framework", true },
+        { "gui", "platform", true },
+        { "gui", "dsp", false },
+        { "gui", "editor", false },
+        { "gui", "host", false },
+        { "editor", "gui", true },
+        { "editor", "dsp", true },
+        { "editor", "framework", true },
+        { "editor", "host", false },
+        { "host", "dsp", true },
+        { "host", "editor", true },
+        { "host", "gui", true },
+        { "host", "platform", true },
+        { "tests", "host", true },
+        { "tests", "editor", true },
+        { "bench", "host", true },
+        { "resources", "platform", false },
     };
 
     const auto rules = projectRules();
@@ -79,13 +97,13 @@ TEST (LayerRulesTest, AllowsTheLayersAsDrawnAndNothingElse)
 TEST (LayerRulesTest, RefusesMalformedTables)
 {
     const std::vector<std::string> tables {
-        "dsp framework\nframework:\n",    // no colon
+        "dsp framework\nframework:\n", // no colon
         "dsp: framework\ndsp:\nframework:\n", // listed twice
-        "dsp: framwork\nframework:\n",    // a used folder without a rule
-        "dsp:\ndsp juce: juce_core\n",     // a line of no known kind
+        "dsp: framwork\nframework:\n", // a used folder without a rule
+        "dsp:\ndsp juce: juce_core\n", // a line of no known kind
         "dsp:\ndsp modules of: juce_core\n", // another
         "dsp:\ndsp modules: juce_core\ndsp modules: juce_events\n", // modules listed twice
-        "dsp modules: juce_core\n",       // modules of a folder without a rule
+        "dsp modules: juce_core\n", // modules of a folder without a rule
     };
 
     for (const auto& table : tables)

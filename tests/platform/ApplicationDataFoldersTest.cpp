@@ -11,14 +11,13 @@ using rimo::test::ScopedApplicationDataRoots;
 
 namespace
 {
-    EnvironmentLookup lookupIn (const std::map<std::string, std::string>& variables)
-    {
-        return [&variables] (const char* name) -> const char*
-        {
-            auto found = variables.find (name);
-            return found != variables.end() ? found->second.c_str() : nullptr;
-        };
-    }
+EnvironmentLookup lookupIn (const std::map<std::string, std::string>& variables)
+{
+    return [&variables] (const char* name) -> const char* {
+        auto found = variables.find (name);
+        return found != variables.end() ? found->second.c_str() : nullptr;
+    };
+}
 }
 
 TEST (ApplicationDataFoldersTest, UserFolderFollowsTheXdgRules)

@@ -14,22 +14,22 @@ using namespace rimo::platform;
 
 namespace
 {
-    std::vector<std::string> names (const juce::Array<juce::File>& files)
-    {
-        std::vector<std::string> result;
+std::vector<std::string> names (const juce::Array<juce::File>& files)
+{
+    std::vector<std::string> result;
 
-        for (const auto& file : files)
-            result.push_back (file.getFileName().toStdString());
+    for (const auto& file : files)
+        result.push_back (file.getFileName().toStdString());
 
-        return result;
-    }
+    return result;
+}
 
-    /** Creates a file in folder by a name of any bytes, which juce::File cannot spell
+/** Creates a file in folder by a name of any bytes, which juce::File cannot spell
         when they are no UTF-8. */
-    void createFileNamed (const rimo::platform::testing::ScopedTestFolder& folder, const std::string& name)
-    {
-        std::ofstream (folder.path() + "/" + name) << "<Preset/>";
-    }
+void createFileNamed (const rimo::platform::testing::ScopedTestFolder& folder, const std::string& name)
+{
+    std::ofstream (folder.path() + "/" + name) << "<Preset/>";
+}
 }
 
 TEST (FolderListingTest, MatchesTheWildcardIgnoringCaseAndSortsLikeWindows)

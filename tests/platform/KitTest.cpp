@@ -350,7 +350,10 @@ TEST (KitTest, ComplexMultiplyIsTheTextbookProduct)
 
 TEST (KitTest, DecimateKeepsEveryFactorthSample)
 {
-    struct Case { int count, factor, phase, expectedCount; };
+    struct Case
+    {
+        int count, factor, phase, expectedCount;
+    };
     const std::vector<Case> cases { { 12, 4, 0, 3 }, { 12, 4, 3, 3 }, { 13, 4, 0, 4 }, { 5, 1, 0, 5 }, { 0, 2, 0, 0 }, { 3, 4, 3, 0 }, { 8, 0, 0, 0 }, { 8, 2, 2, 0 } };
 
     for (const auto& c : cases)
@@ -424,14 +427,18 @@ namespace
 {
     struct AlignedFloats
     {
-        explicit AlignedFloats (int count) : data (static_cast<float*> (allocate (sizeof (float) * std::size_t (count)))) {}
+        explicit AlignedFloats (int count)
+            : data (static_cast<float*> (allocate (sizeof (float) * std::size_t (count))))
+        {}
         ~AlignedFloats() { release (data); }
         float* data;
     };
 
     struct AlignedBins
     {
-        explicit AlignedBins (int count) : data (static_cast<Complex*> (allocate (sizeof (Complex) * std::size_t (count)))) {}
+        explicit AlignedBins (int count)
+            : data (static_cast<Complex*> (allocate (sizeof (Complex) * std::size_t (count))))
+        {}
         ~AlignedBins() { release (data); }
         Complex* data;
     };

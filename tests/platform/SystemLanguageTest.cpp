@@ -56,8 +56,7 @@ TEST (SystemLanguageTest, LcAllThenLcMessagesThenLangDecide)
 
     for (const auto& [environment, code] : cases)
     {
-        const auto lookup = [&environment = environment] (const char* name) -> const char*
-        {
+        const auto lookup = [&environment = environment] (const char* name) -> const char* {
             const auto found = environment.find (name);
             return found != environment.end() ? found->second.c_str() : nullptr;
         };

@@ -10,31 +10,31 @@ using rimo::platform::getTemporaryFolder;
 
 namespace
 {
-    /** Sets or clears TMPDIR for one scope. */
-    class ScopedTmpDir
+/** Sets or clears TMPDIR for one scope. */
+class ScopedTmpDir
+{
+public:
+    explicit ScopedTmpDir (const char* value)
     {
-    public:
-        explicit ScopedTmpDir (const char* value)
-        {
-            if (const char* old = std::getenv ("TMPDIR"))
-                previous = old;
+        if (const char* old = std::getenv ("TMPDIR"))
+            previous = old;
 
-            apply (value);
-        }
+        apply (value);
+    }
 
-        ~ScopedTmpDir() { apply (previous ? previous->c_str() : nullptr); }
+    ~ScopedTmpDir() { apply (previous ? previous->c_str() : nullptr); }
 
-    private:
-        static void apply (const char* value)
-        {
-            if (value != nullptr)
-                setenv ("TMPDIR", value, 1);
-            else
-                unsetenv ("TMPDIR");
-        }
+private:
+    static void apply (const char* value)
+    {
+        if (value != nullptr)
+            setenv ("TMPDIR", value, 1);
+        else
+            unsetenv ("TMPDIR");
+    }
 
-        std::optional<std::string> previous;
-    };
+    std::optional<std::string> previous;
+};
 }
 
 TEST (TemporaryFolderTest, EndsWithASeparatorWhateverTheEnvironment)

@@ -15,9 +15,9 @@ using rimo::test::ScopedApplicationDataRoots;
 
 namespace
 {
-    const juce::String ownFolder = "Rimo Digital/Typefaces/";
-    const juce::String debianFolder = "fonts/opentype/noto/";
-    const char* const dejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const juce::String ownFolder = "Rimo Digital/Typefaces/";
+const juce::String debianFolder = "fonts/opentype/noto/";
+const char* const dejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 }
 
 TEST (TypefaceFilesTest, ChoosesTheOwnFileThenDebiansFaceOfTheSameWeight)
@@ -31,12 +31,9 @@ TEST (TypefaceFilesTest, ChoosesTheOwnFileThenDebiansFaceOfTheSameWeight)
     };
 
     const Case cases[] = {
-        { "own file wins", { ownFolder + "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" },
-          "NotoSansUniversal-Regular.ttf", ownFolder + "NotoSansUniversal-Regular.ttf" },
-        { "regular stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" },
-          "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" },
-        { "bold stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" },
-          "NotoSansUniversal-Bold.ttf", debianFolder + "NotoSansCJK-Bold.ttc" },
+        { "own file wins", { ownFolder + "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" }, "NotoSansUniversal-Regular.ttf", ownFolder + "NotoSansUniversal-Regular.ttf" },
+        { "regular stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" }, "NotoSansUniversal-Regular.ttf", debianFolder + "NotoSansCJK-Regular.ttc" },
+        { "bold stands in", { debianFolder + "NotoSansCJK-Regular.ttc", debianFolder + "NotoSansCJK-Bold.ttc" }, "NotoSansUniversal-Bold.ttf", debianFolder + "NotoSansCJK-Bold.ttc" },
         { "neither: the own path", {}, "NotoSansUniversal-Bold.ttf", ownFolder + "NotoSansUniversal-Bold.ttf" },
     };
 
@@ -107,11 +104,11 @@ TEST (TypefaceFilesTest, FifosDevicesAndOversizedFilesReadAsNothingAtOnce)
         { "a FIFO", [&] (const ScopedTestFolder& root) { root.makeFifo (path); } },
         { "a link to /dev/zero", [&] (const ScopedTestFolder& root) { root.makeLink (path, "/dev/zero"); } },
         { "a font padded past the bound", [&] (const ScopedTestFolder& root) {
-              const auto file = root.get().getChildFile (path);
-              file.getParentDirectory().createDirectory();
-              ASSERT_TRUE (juce::File (dejaVuSansMono).copyFileTo (file));
-              ::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (maxTypefaceFileBytes + 1));
-          } },
+             const auto file = root.get().getChildFile (path);
+             file.getParentDirectory().createDirectory();
+             ASSERT_TRUE (juce::File (dejaVuSansMono).copyFileTo (file));
+             ::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (maxTypefaceFileBytes + 1));
+         } },
     };
 
     for (const auto& c : cases)
@@ -121,9 +118,10 @@ TEST (TypefaceFilesTest, FifosDevicesAndOversizedFilesReadAsNothingAtOnce)
         c.make (root);
 
         juce::MemoryBlock data ("stale", 5);
-        EXPECT_TRUE (rimo::test::finishesWithin (rimo::test::watchdogLimit,
-                                                 [&] { data = readTypefaceFile ("NotoSansUniversal-Regular.ttf"); },
-                                                 [&] { ScopedTestFolder::releaseFifo (root.get().getChildFile (path)); }))
+        EXPECT_TRUE (rimo::test::finishesWithin (
+            rimo::test::watchdogLimit,
+            [&] { data = readTypefaceFile ("NotoSansUniversal-Regular.ttf"); },
+            [&] { ScopedTestFolder::releaseFifo (root.get().getChildFile (path)); }))
             << c.what << " was waited on";
         EXPECT_TRUE (data.isEmpty()) << c.what;
     }

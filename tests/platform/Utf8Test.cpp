@@ -64,7 +64,9 @@ TEST (Utf8Test, OutsideBytesBecomeTextWithEachInvalidSequenceReplaced)
         { "empty", "", "", true },
         { "ASCII", "Init", "Init", true },
         { "every encoded length", "\xc3\xa4\xe6\x97\xa5\xf0\x9f\x8e\xb5", juce::String::charToString (0xe4) + juce::String::charToString (0x65e5) + juce::String::charToString (0x1f3b5), true },
-        { "a lone continuation byte", "A\x80" "B", "A" + r + "B", false },
+        { "a lone continuation byte", "A\x80"
+                                      "B",
+          "A" + r + "B", false },
         { "two continuation bytes", "\x80\xbf", r + r, false },
         { "a two-byte form cut off at the end", "A\xc3", "A" + r, false },
         { "a three-byte form cut off before ASCII", "\xe6\x97x", r + "x", false },
@@ -116,15 +118,39 @@ TEST (Utf8Test, FileBytesAreUtf8OrTheUtf16TheirMarkNames)
         juce::String expected;
     } cases[] = {
         { "UTF-8 without a mark", "W\xc3\xa4rme", text ({ 'W', 0xe4, 'r', 'm', 'e' }) },
-        { "the UTF-8 mark is dropped", "\xef\xbb\xbf" "A", "A" },
+        { "the UTF-8 mark is dropped", "\xef\xbb\xbf"
+                                       "A",
+          "A" },
         { "a bad byte after the UTF-8 mark", "\xef\xbb\xbf\x80", r },
-        { "UTF-16, little-endian", std::string ("\xff\xfe" "A\0\xe4\0", 6), text ({ 'A', 0xe4 }) },
-        { "UTF-16, big-endian", std::string ("\xfe\xff" "\0A\0\xe4", 6), text ({ 'A', 0xe4 }) },
-        { "a surrogate pair", "\xff\xfe" "\x3c\xd8\xb5\xdf", text ({ 0x1f3b5 }) },
-        { "an unpaired high surrogate", std::string ("\xff\xfe" "\x3c\xd8" "A\0", 6), r + "A" },
-        { "an unpaired low surrogate", "\xfe\xff" "\xdf\xb5", r },
-        { "a lone last byte", std::string ("\xff\xfe" "A\0" "B", 5), "A" + r },
-        { "a zero unit ends the text", std::string ("\xff\xfe" "A\0\0\0" "B\0", 8), "A" },
+        { "UTF-16, little-endian", std::string ("\xff\xfe"
+                                                "A\0\xe4\0",
+                                                6),
+          text ({ 'A', 0xe4 }) },
+        { "UTF-16, big-endian", std::string ("\xfe\xff"
+                                             "\0A\0\xe4",
+                                             6),
+          text ({ 'A', 0xe4 }) },
+        { "a surrogate pair", "\xff\xfe"
+                              "\x3c\xd8\xb5\xdf",
+          text ({ 0x1f3b5 }) },
+        { "an unpaired high surrogate", std::string ("\xff\xfe"
+                                                     "\x3c\xd8"
+                                                     "A\0",
+                                                     6),
+          r + "A" },
+        { "an unpaired low surrogate", "\xfe\xff"
+                                       "\xdf\xb5",
+          r },
+        { "a lone last byte", std::string ("\xff\xfe"
+                                           "A\0"
+                                           "B",
+                                           5),
+          "A" + r },
+        { "a zero unit ends the text", std::string ("\xff\xfe"
+                                                    "A\0\0\0"
+                                                    "B\0",
+                                                    8),
+          "A" },
         { "a mark alone", "\xff\xfe", "" },
         { "without a mark, zero bytes end UTF-8", std::string ("A\0B\0", 4), "A" },
     };

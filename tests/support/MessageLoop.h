@@ -22,7 +22,8 @@ inline void runMessageLoop (int milliseconds)
 
     do
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {}
         juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounter() < end);
 }

@@ -15,8 +15,7 @@ class ScopedLauncher
 public:
     ScopedLauncher()
     {
-        platform::setLauncherForTesting ([this] (const std::string& address)
-        {
+        platform::setLauncherForTesting ([this] (const std::string& address) {
             requests.push_back (address);
             return true;
         });

@@ -13,24 +13,24 @@ using rimo::gui::AboutDialog;
 
 namespace
 {
-    std::map<juce::String, juce::Rectangle<int>> childBounds (const AboutDialog& dialog)
-    {
-        std::map<juce::String, juce::Rectangle<int>> bounds;
+std::map<juce::String, juce::Rectangle<int>> childBounds (const AboutDialog& dialog)
+{
+    std::map<juce::String, juce::Rectangle<int>> bounds;
 
-        for (auto* child : dialog.getChildren())
-            bounds[child->getName()] = child->getBounds();
+    for (auto* child : dialog.getChildren())
+        bounds[child->getName()] = child->getBounds();
 
-        return bounds;
-    }
+    return bounds;
+}
 
-    juce::String textOf (const AboutDialog& dialog, const juce::String& name)
-    {
-        for (auto* child : dialog.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == name)
-                return label->getText();
+juce::String textOf (const AboutDialog& dialog, const juce::String& name)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == name)
+            return label->getText();
 
-        return {};
-    }
+    return {};
+}
 }
 
 TEST (AboutDialogTest, ChildrenAtTheDefaultSize)

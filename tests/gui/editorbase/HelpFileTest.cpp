@@ -15,42 +15,44 @@ using rimo::gui::getHelpFileFor;
 
 namespace
 {
-    class NamedProcessor : public rimo::audio::BaseAudioProcessor
-    {
-    public:
-        explicit NamedProcessor (std::string processorName) : name (std::move (processorName)) {}
-        std::string getName() const override { return name; }
+class NamedProcessor : public rimo::audio::BaseAudioProcessor
+{
+public:
+    explicit NamedProcessor (std::string processorName)
+        : name (std::move (processorName))
+    {}
+    std::string getName() const override { return name; }
 
-    private:
-        std::string name;
-    };
+private:
+    std::string name;
+};
 
-    /** A common application-data folder of our own, holding the help files at
+/** A common application-data folder of our own, holding the help files at
         relativePaths (under "Rimo Digital"), in the UI language code. */
-    class HelpFolderFixture
+class HelpFolderFixture
+{
+public:
+    HelpFolderFixture (const std::vector<juce::String>& relativePaths, const std::string& languageCode)
     {
-    public:
-        HelpFolderFixture (const std::vector<juce::String>& relativePaths, const std::string& languageCode)
-        {
-            for (const auto& path : relativePaths)
-                folder.write ("Rimo Digital/" + path, "<html/>");
+        for (const auto& path : relativePaths)
+            folder.write ("Rimo Digital/" + path, "<html/>");
 
-            rimo::localization::setCurrentLanguageCode (languageCode);
-        }
+        rimo::localization::setCurrentLanguageCode (languageCode);
+    }
 
-        ~HelpFolderFixture() { rimo::localization::setCurrentLanguageCode ("en"); }
+    ~HelpFolderFixture() { rimo::localization::setCurrentLanguageCode ("en"); }
 
-        juce::File file (const juce::String& relativePath) const { return folder.get().getChildFile ("Rimo Digital/" + relativePath); }
+    juce::File file (const juce::String& relativePath) const { return folder.get().getChildFile ("Rimo Digital/" + relativePath); }
 
-        juce::String address (const juce::String& relativePath, const juce::String& topic) const
-        {
-            return juce::URL (file (relativePath)).toString (false) + "#" + topic;
-        }
+    juce::String address (const juce::String& relativePath, const juce::String& topic) const
+    {
+        return juce::URL (file (relativePath)).toString (false) + "#" + topic;
+    }
 
-    private:
-        rimo::platform::testing::ScopedTestFolder folder;
-        rimo::test::ScopedApplicationDataRoots roots { { folder.get().getFullPathName().toStdString(), {} } };
-    };
+private:
+    rimo::platform::testing::ScopedTestFolder folder;
+    rimo::test::ScopedApplicationDataRoots roots { { folder.get().getFullPathName().toStdString(), {} } };
+};
 } // namespace
 
 TEST (HelpFileTest, NameGivesFolderWithBlanksAndPrefixWithout)

@@ -1,5 +1,5 @@
-#include "gui/themes/DarkTheme.h"
 #include "gui/editorbase/IconButton.h"
+#include "gui/themes/DarkTheme.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,55 +12,55 @@ using rimo::localization::Language;
 
 namespace
 {
-    std::unique_ptr<juce::Drawable> svgIcon (const char* body, int width, int height)
+std::unique_ptr<juce::Drawable> svgIcon (const char* body, int width, int height)
+{
+    const auto text = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") + juce::String (width) + " "
+                      + juce::String (height) + "\">" + body + "</svg>";
+    return juce::Drawable::createFromImageData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+/** A black square filling its 10 x 10 canvas. */
+std::unique_ptr<juce::Drawable> squareIcon()
+{
+    return svgIcon ("<rect width=\"10\" height=\"10\" fill=\"#000000\"/>", 10, 10);
+}
+
+/** Black on the left half, opaque red on the right half. */
+std::unique_ptr<juce::Drawable> halfBlackIcon()
+{
+    return svgIcon ("<rect width=\"5\" height=\"10\" fill=\"#000000\"/><rect x=\"5\" width=\"5\" height=\"10\" fill=\"#ff0000\"/>", 10, 10);
+}
+
+juce::Image paintAt (IconButton& button, bool highlighted, bool down)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    button.paintButton (g, highlighted, down);
+    return image;
+}
+
+struct Listener : juce::Button::Listener
+{
+    void buttonClicked (juce::Button*) override { ++calls; }
+    int calls = 0;
+};
+
+struct IconButtonTest : testing::Test
+{
+    IconButtonTest()
     {
-        const auto text = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") + juce::String (width) + " "
-                          + juce::String (height) + "\">" + body + "</svg>";
-        return juce::Drawable::createFromImageData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        button.setLookAndFeel (&theme);
+        button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button.setColour (juce::TextButton::textColourOnId, juce::Colours::blue);
+        button.setStyleFlags (IconButton::noBackgroundStyle);
     }
 
-    /** A black square filling its 10 x 10 canvas. */
-    std::unique_ptr<juce::Drawable> squareIcon()
-    {
-        return svgIcon ("<rect width=\"10\" height=\"10\" fill=\"#000000\"/>", 10, 10);
-    }
+    ~IconButtonTest() override { button.setLookAndFeel (nullptr); }
 
-    /** Black on the left half, opaque red on the right half. */
-    std::unique_ptr<juce::Drawable> halfBlackIcon()
-    {
-        return svgIcon ("<rect width=\"5\" height=\"10\" fill=\"#000000\"/><rect x=\"5\" width=\"5\" height=\"10\" fill=\"#ff0000\"/>", 10, 10);
-    }
-
-    juce::Image paintAt (IconButton& button, bool highlighted, bool down)
-    {
-        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-        juce::Graphics g (image);
-        button.paintButton (g, highlighted, down);
-        return image;
-    }
-
-    struct Listener : juce::Button::Listener
-    {
-        void buttonClicked (juce::Button*) override { ++calls; }
-        int calls = 0;
-    };
-
-    struct IconButtonTest : testing::Test
-    {
-        IconButtonTest()
-        {
-            button.setLookAndFeel (&theme);
-            button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-            button.setColour (juce::TextButton::textColourOnId, juce::Colours::blue);
-            button.setStyleFlags (IconButton::noBackgroundStyle);
-        }
-
-        ~IconButtonTest() override { button.setLookAndFeel (nullptr); }
-
-        ScopedTypefaceFolder noTypefaces;
-        DarkTheme theme { Language::English };
-        IconButton button { "button", {} };
-    };
+    ScopedTypefaceFolder noTypefaces;
+    DarkTheme theme { Language::English };
+    IconButton button { "button", {} };
+};
 }
 
 TEST_F (IconButtonTest, IconSizeFitsTheCanvasIntoTheArea)

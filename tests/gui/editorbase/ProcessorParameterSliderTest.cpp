@@ -18,15 +18,15 @@ using rimo::gui::ProcessorParameterSlider;
 
 namespace
 {
-    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
-    const juce::Time start (1'000'000);
+const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+const juce::Time start (1'000'000);
 
-    juce::Time at (int milliseconds)
-    {
-        return start + juce::RelativeTime::milliseconds (milliseconds);
-    }
+juce::Time at (int milliseconds)
+{
+    return start + juce::RelativeTime::milliseconds (milliseconds);
+}
 }
 
 /** A vertical slider, 40 x 200, on the Gain parameter (-24 .. 24 dB, 1 decimal),

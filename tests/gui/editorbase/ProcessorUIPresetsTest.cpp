@@ -24,81 +24,81 @@ using rimo::gui::testing::RecordingEditor;
 
 namespace
 {
-    /** The menu as lines: "header <text>", "separator", "item <id> <text>" with
+/** The menu as lines: "header <text>", "separator", "item <id> <text>" with
         " (disabled)" when disabled, and "menu <text> [<lines>; ...]" for a sub-menu. */
-    std::vector<std::string> describe (const juce::PopupMenu& menu)
-    {
-        std::vector<std::string> lines;
+std::vector<std::string> describe (const juce::PopupMenu& menu)
+{
+    std::vector<std::string> lines;
 
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSectionHeader)
+            lines.push_back ("header " + item.text.toStdString());
+        else if (item.isSeparator)
+            lines.emplace_back ("separator");
+        else if (item.subMenu != nullptr)
         {
-            const auto& item = it.getItem();
+            std::string inner;
 
-            if (item.isSectionHeader)
-                lines.push_back ("header " + item.text.toStdString());
-            else if (item.isSeparator)
-                lines.emplace_back ("separator");
-            else if (item.subMenu != nullptr)
-            {
-                std::string inner;
+            for (const auto& line : describe (*item.subMenu))
+                inner += (inner.empty() ? "" : "; ") + line;
 
-                for (const auto& line : describe (*item.subMenu))
-                    inner += (inner.empty() ? "" : "; ") + line;
-
-                lines.push_back ("menu " + item.text.toStdString() + " [" + inner + "]");
-            }
-            else
-                lines.push_back ("item " + std::to_string (item.itemID) + " " + item.text.toStdString()
-                                 + (item.isEnabled ? "" : " (disabled)"));
+            lines.push_back ("menu " + item.text.toStdString() + " [" + inner + "]");
         }
-
-        return lines;
+        else
+            lines.push_back ("item " + std::to_string (item.itemID) + " " + item.text.toStdString()
+                             + (item.isEnabled ? "" : " (disabled)"));
     }
 
-    int numModalComponents()
+    return lines;
+}
+
+int numModalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+/** Closes every message box and file chooser, as the user's "Cancel" would. */
+void dismissDialogs()
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    test::runMessageLoop (20);
+}
+
+/** Parameter values, custom-data texts and preset name of a processor, to compare. */
+struct Settings
+{
+    float gain;
+    float mode;
+    float enabled;
+    std::vector<std::string> items;
+    std::string name;
+
+    bool operator== (const Settings& other) const
     {
-        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        return gain == other.gain && mode == other.mode && enabled == other.enabled && items == other.items && name == other.name;
     }
+};
 
-    /** Closes every message box and file chooser, as the user's "Cancel" would. */
-    void dismissDialogs()
-    {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        test::runMessageLoop (20);
-    }
+Settings settingsOf (ManagedTestProcessor& processor)
+{
+    std::vector<std::string> items;
 
-    /** Parameter values, custom-data texts and preset name of a processor, to compare. */
-    struct Settings
-    {
-        float gain;
-        float mode;
-        float enabled;
-        std::vector<std::string> items;
-        std::string name;
+    for (const auto& item : processor.items)
+        items.push_back (item.name + "=" + TestCustomDataProcessor::itemText (item));
 
-        bool operator== (const Settings& other) const
-        {
-            return gain == other.gain && mode == other.mode && enabled == other.enabled && items == other.items && name == other.name;
-        }
-    };
+    return { processor.getParameterValue (0), processor.getParameterValue (1), processor.getParameterValue (2),
+             items, processor.getCurrentPresetName().toStdString() };
+}
 
-    Settings settingsOf (ManagedTestProcessor& processor)
-    {
-        std::vector<std::string> items;
-
-        for (const auto& item : processor.items)
-            items.push_back (item.name + "=" + TestCustomDataProcessor::itemText (item));
-
-        return { processor.getParameterValue (0), processor.getParameterValue (1), processor.getParameterValue (2),
-                 items, processor.getCurrentPresetName().toStdString() };
-    }
-
-    void setValues (ManagedTestProcessor& processor, float gain, float mode, float enabled)
-    {
-        processor.setParameterValue (TestProcessor::gainIndex, gain, nullptr, false);
-        processor.setParameterValue (TestProcessor::modeIndex, mode, nullptr, false);
-        processor.setParameterValue (TestProcessor::enabledIndex, enabled, nullptr, false);
-    }
+void setValues (ManagedTestProcessor& processor, float gain, float mode, float enabled)
+{
+    processor.setParameterValue (TestProcessor::gainIndex, gain, nullptr, false);
+    processor.setParameterValue (TestProcessor::modeIndex, mode, nullptr, false);
+    processor.setParameterValue (TestProcessor::enabledIndex, enabled, nullptr, false);
+}
 }
 
 /** A settings-manager processor and its editor over preset folders of their own;
@@ -233,57 +233,57 @@ TEST_F (ProcessorUIPresetsTest, EveryMenuIdIsHandled)
 
 namespace
 {
-    /** What the user says to the question whether an existing file may go. */
-    enum class OverwriteAnswer
-    {
-        notAsked,
-        no,
-        yes
-    };
+/** What the user says to the question whether an existing file may go. */
+enum class OverwriteAnswer
+{
+    notAsked,
+    no,
+    yes
+};
 
-    /** A file the export's chooser returned, the one preset file the user folder
+/** A file the export's chooser returned, the one preset file the user folder
         held before (or none), the user's answer, and what should follow: the file
         then holding the current settings (none) and the name the header shows. */
-    struct ExportCase
-    {
-        const char* test;
-        const char* chosen;
-        const char* existing;
-        OverwriteAnswer answer;
-        const char* written;
-        const char* shownName;
-    };
+struct ExportCase
+{
+    const char* test;
+    const char* chosen;
+    const char* existing;
+    OverwriteAnswer answer;
+    const char* written;
+    const char* shownName;
+};
 
-    void PrintTo (const ExportCase& c, std::ostream* stream)
-    {
-        *stream << c.test;
-    }
+void PrintTo (const ExportCase& c, std::ostream* stream)
+{
+    *stream << c.test;
+}
 
-    const ExportCase exportCases[] = {
-        { "TypedWithoutExtension", "My Loud", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
-        { "TypedWithExtension", "My Loud.xml", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
-        { "ExtensionInCapitals", "MY LOUD.XML", nullptr, OverwriteAnswer::notAsked, "MY LOUD.XML", "MY LOUD" },
-        { "DotInTheName", "My.Preset", nullptr, OverwriteAnswer::notAsked, "My.Preset.xml", "My.Preset" },
-        { "ExistingFileChosenTheChooserAsked", "My Loud.xml", "My Loud.xml", OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
-        { "ExistingFileKept", "My Loud", "My Loud.xml", OverwriteAnswer::no, nullptr, "Reset" },
-        { "ExistingFileOverwritten", "My Loud", "My Loud.xml", OverwriteAnswer::yes, "My Loud.xml", "My Loud" },
-    };
+const ExportCase exportCases[] = {
+    { "TypedWithoutExtension", "My Loud", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+    { "TypedWithExtension", "My Loud.xml", nullptr, OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+    { "ExtensionInCapitals", "MY LOUD.XML", nullptr, OverwriteAnswer::notAsked, "MY LOUD.XML", "MY LOUD" },
+    { "DotInTheName", "My.Preset", nullptr, OverwriteAnswer::notAsked, "My.Preset.xml", "My.Preset" },
+    { "ExistingFileChosenTheChooserAsked", "My Loud.xml", "My Loud.xml", OverwriteAnswer::notAsked, "My Loud.xml", "My Loud" },
+    { "ExistingFileKept", "My Loud", "My Loud.xml", OverwriteAnswer::no, nullptr, "Reset" },
+    { "ExistingFileOverwritten", "My Loud", "My Loud.xml", OverwriteAnswer::yes, "My Loud.xml", "My Loud" },
+};
 
-    juce::AlertWindow* shownAlert()
-    {
-        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-    }
+juce::AlertWindow* shownAlert()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+}
 
-    std::vector<std::string> fileNamesIn (const juce::File& folder)
-    {
-        std::vector<std::string> names;
+std::vector<std::string> fileNamesIn (const juce::File& folder)
+{
+    std::vector<std::string> names;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
-            names.push_back (file.getFileName().toStdString());
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        names.push_back (file.getFileName().toStdString());
 
-        std::sort (names.begin(), names.end());
-        return names;
-    }
+    std::sort (names.begin(), names.end());
+    return names;
+}
 }
 
 /** The export of a chosen file, with a header showing the current preset name and

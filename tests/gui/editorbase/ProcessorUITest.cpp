@@ -2,8 +2,8 @@
 
 #include "framework/representations/MultipleChoiceRepresentation.h"
 #include "framework/values/GlobalProperties.h"
-#include "gui/themes/DarkTheme.h"
 #include "gui/properties/PropertyEditor.h"
+#include "gui/themes/DarkTheme.h"
 
 #include "tests/gui/EditorTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -24,26 +24,26 @@ using rimo::gui::testing::RecordingEditor;
 
 namespace
 {
-    /** Puts the process-wide UI scale and language back after a test. */
-    class ScopedUiState
+/** Puts the process-wide UI scale and language back after a test. */
+class ScopedUiState
+{
+public:
+    ~ScopedUiState()
     {
-    public:
-        ~ScopedUiState()
-        {
-            juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-            getGlobalProperties().setProperty (globalProperty::uiLanguage, language, false);
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            test::runMessageLoop (20);
-        }
-
-    private:
-        Variant language = getGlobalProperties().getVariant (globalProperty::uiLanguage);
-    };
-
-    int numModalComponents()
-    {
-        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        getGlobalProperties().setProperty (globalProperty::uiLanguage, language, false);
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        test::runMessageLoop (20);
     }
+
+private:
+    Variant language = getGlobalProperties().getVariant (globalProperty::uiLanguage);
+};
+
+int numModalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
 }
 
 class ProcessorUITest : public ::testing::Test

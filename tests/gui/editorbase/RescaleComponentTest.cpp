@@ -8,10 +8,10 @@ using rimo::gui::RescaleComponent;
 
 namespace
 {
-    int shownPercent (RescaleComponent& control)
-    {
-        return control.getPercentageButton().getButtonText().getIntValue();
-    }
+int shownPercent (RescaleComponent& control)
+{
+    return control.getPercentageButton().getButtonText().getIntValue();
+}
 }
 
 TEST (RescaleComponentTest, ShowsTheNearestStepTheLowerOnATie)
@@ -23,8 +23,14 @@ TEST (RescaleComponentTest, ShowsTheNearestStepTheLowerOnATie)
     };
 
     const Case cases[] = {
-        { 1.0f, "100%" }, { 1.3f, "125%" }, { 0.6f, "50%" }, { 0.625f, "50%" },
-        { 0.2f, "50%" }, { 1.12f, "110%" }, { 1.9f, "200%" }, { 4.0f, "200%" },
+        { 1.0f, "100%" },
+        { 1.3f, "125%" },
+        { 0.6f, "50%" },
+        { 0.625f, "50%" },
+        { 0.2f, "50%" },
+        { 1.12f, "110%" },
+        { 1.9f, "200%" },
+        { 4.0f, "200%" },
     };
 
     for (const auto& c : cases)

@@ -9,30 +9,21 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
-    struct LayoutCase
-    {
-        const char* name;
-        int width;
-        int nameWidth;
-        Rect nameArea, previous, current, search, next, undo, redo, a, copy, b, menu;
-    };
+struct LayoutCase
+{
+    const char* name;
+    int width;
+    int nameWidth;
+    Rect nameArea, previous, current, search, next, undo, redo, a, copy, b, menu;
+};
 
-    // The name area is max(names + 96, (width - 520) / 2), so at 1200 the centring
-    // rule wins and at 800 the names do.
-    const std::vector<LayoutCase> layoutCases {
-        { "wide", 1200, 48,
-          { 8, 8, 340, 24 }, { 348, 8, 24, 24 }, { 372, 8, 592, 24 }, { 964, 8, 24, 24 }, { 988, 8, 24, 24 },
-          { 1024, 8, 24, 24 }, { 1048, 8, 24, 24 }, { 1084, 8, 24, 24 }, { 1108, 8, 24, 24 }, { 1132, 8, 24, 24 },
-          { 1168, 8, 24, 24 } },
-        { "narrow", 800, 48,
-          { 8, 8, 144, 24 }, { 152, 8, 24, 24 }, { 176, 8, 388, 24 }, { 564, 8, 24, 24 }, { 588, 8, 24, 24 },
-          { 624, 8, 24, 24 }, { 648, 8, 24, 24 }, { 684, 8, 24, 24 }, { 708, 8, 24, 24 }, { 732, 8, 24, 24 },
-          { 768, 8, 24, 24 } },
-        { "long names", 800, 200,
-          { 8, 8, 296, 24 }, { 304, 8, 24, 24 }, { 328, 8, 236, 24 }, { 564, 8, 24, 24 }, { 588, 8, 24, 24 },
-          { 624, 8, 24, 24 }, { 648, 8, 24, 24 }, { 684, 8, 24, 24 }, { 708, 8, 24, 24 }, { 732, 8, 24, 24 },
-          { 768, 8, 24, 24 } },
-    };
+// The name area is max(names + 96, (width - 520) / 2), so at 1200 the centring
+// rule wins and at 800 the names do.
+const std::vector<LayoutCase> layoutCases {
+    { "wide", 1200, 48, { 8, 8, 340, 24 }, { 348, 8, 24, 24 }, { 372, 8, 592, 24 }, { 964, 8, 24, 24 }, { 988, 8, 24, 24 }, { 1024, 8, 24, 24 }, { 1048, 8, 24, 24 }, { 1084, 8, 24, 24 }, { 1108, 8, 24, 24 }, { 1132, 8, 24, 24 }, { 1168, 8, 24, 24 } },
+    { "narrow", 800, 48, { 8, 8, 144, 24 }, { 152, 8, 24, 24 }, { 176, 8, 388, 24 }, { 564, 8, 24, 24 }, { 588, 8, 24, 24 }, { 624, 8, 24, 24 }, { 648, 8, 24, 24 }, { 684, 8, 24, 24 }, { 708, 8, 24, 24 }, { 732, 8, 24, 24 }, { 768, 8, 24, 24 } },
+    { "long names", 800, 200, { 8, 8, 296, 24 }, { 304, 8, 24, 24 }, { 328, 8, 236, 24 }, { 564, 8, 24, 24 }, { 588, 8, 24, 24 }, { 624, 8, 24, 24 }, { 648, 8, 24, 24 }, { 684, 8, 24, 24 }, { 708, 8, 24, 24 }, { 732, 8, 24, 24 }, { 768, 8, 24, 24 } },
+};
 } // namespace
 
 TEST (HeaderLayoutTest, PlacesTheStripFromBothEnds)

@@ -87,8 +87,7 @@ namespace
 
     juce::MouseEvent clickOn (juce::Component& component)
     {
-        return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &component, &component, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false };
+        return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false };
     }
 } // namespace
 
@@ -104,8 +103,7 @@ TEST_F (PresetSearchModelTest, FindsTheEntriesWhoseNamesContainTheTextIgnoringCa
         const char* text;
         Rows rows;
     } cases[] = {
-        { "an empty text: the whole list in list order", "",
-          { reset(), factory ("Alpha", "Alpha"), factory ("Beta", "Beta"), factory ("Drums/Kick", "Kick"), user ("My Bass", "My Bass") } },
+        { "an empty text: the whole list in list order", "", { reset(), factory ("Alpha", "Alpha"), factory ("Beta", "Beta"), factory ("Drums/Kick", "Kick"), user ("My Bass", "My Bass") } },
         { "part of a name in another case", "ET", { reset(), factory ("Beta", "Beta") } },
         { "no match", "zzz", {} },
         { "the start of a name", "alp", { factory ("Alpha", "Alpha") } },

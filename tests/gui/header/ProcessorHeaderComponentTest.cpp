@@ -1,12 +1,12 @@
 #include "gui/header/ProcessorHeaderComponent.h"
 
 #include "framework/presets/ProcessorSettingsManager.h"
-#include "gui/editorbase/AboutDialog.h"
 #include "framework/values/Variant.h"
-#include "gui/themes/DarkTheme.h"
+#include "gui/editorbase/AboutDialog.h"
 #include "gui/editorbase/HelpFile.h"
 #include "gui/editorbase/ProcessorUI.h"
 #include "gui/properties/PropertyEditor.h"
+#include "gui/themes/DarkTheme.h"
 #include "tests/framework/TestProcessors.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/MessageLoop.h"
@@ -25,90 +25,92 @@ using rimo::gui::ProcessorHeaderComponent;
 
 namespace
 {
-    using rimo::audio::fixtures::TestProcessor;
+using rimo::audio::fixtures::TestProcessor;
 
-    class ManagedProcessor : public TestProcessor, public rimo::ProcessorSettingsManager
+class ManagedProcessor : public TestProcessor, public rimo::ProcessorSettingsManager
+{
+public:
+    ManagedProcessor() { initialise (this); }
+};
+
+class TestEditor : public rimo::audio::ProcessorUI
+{
+public:
+    explicit TestEditor (rimo::audio::BaseAudioProcessor* edited)
+        : ProcessorUI (edited)
+    {}
+
+    void updateFromProcessor() override {}
+
+    void resized() override
     {
-    public:
-        ManagedProcessor() { initialise (this); }
-    };
+        ProcessorUI::resized();
+        widths.push_back (getWidth());
+    }
 
-    class TestEditor : public rimo::audio::ProcessorUI
+    std::vector<int> widths;
+};
+
+class RecordingHeaderListener : public ProcessorHeaderComponent::Listener
+{
+public:
+    void menuItemSelected (int itemId) override { items.push_back (itemId); }
+    void showAboutRequested (bool& handled) override
     {
-    public:
-        explicit TestEditor (rimo::audio::BaseAudioProcessor* edited) : ProcessorUI (edited) {}
+        ++aboutRequests;
+        handled = handlesAbout;
+    }
 
-        void updateFromProcessor() override {}
+    std::vector<int> items;
+    int aboutRequests = 0;
+    bool handlesAbout = false;
+};
 
-        void resized() override
-        {
-            ProcessorUI::resized();
-            widths.push_back (getWidth());
-        }
-
-        std::vector<int> widths;
-    };
-
-    class RecordingHeaderListener : public ProcessorHeaderComponent::Listener
-    {
-    public:
-        void menuItemSelected (int itemId) override { items.push_back (itemId); }
-        void showAboutRequested (bool& handled) override
-        {
-            ++aboutRequests;
-            handled = handlesAbout;
-        }
-
-        std::vector<int> items;
-        int aboutRequests = 0;
-        bool handlesAbout = false;
-    };
-
-    /** A processor with presets "Alpha" (gain 3 dB) and "Beta" (gain -6 dB) in its
+/** A processor with presets "Alpha" (gain 3 dB) and "Beta" (gain -6 dB) in its
         factory folder, an editor of it and a header attached to the editor at
         its top, in application-data folders of the test's own. */
-    class ProcessorHeaderComponentTest : public ::testing::Test
+class ProcessorHeaderComponentTest : public ::testing::Test
+{
+protected:
+    ProcessorHeaderComponentTest()
     {
-    protected:
-        ProcessorHeaderComponentTest()
-        {
-            writePreset ("Alpha", 3.0f);
-            writePreset ("Beta", -6.0f);
-            processor.setParameterValue (TestProcessor::gainIndex, 0.0f, nullptr, false);
-            processor.rebuildPresetTree();
+        writePreset ("Alpha", 3.0f);
+        writePreset ("Beta", -6.0f);
+        processor.setParameterValue (TestProcessor::gainIndex, 0.0f, nullptr, false);
+        processor.rebuildPresetTree();
 
-            editor.setSize (1200, 424);
-            editor.addAndMakeVisible (header);
-            header.setBounds (0, 0, 1200, 48);
-            header.setEditor (&editor);
-        }
-
-        ~ProcessorHeaderComponentTest() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
-
-        void writePreset (const juce::String& name, float gainDb)
-        {
-            processor.setParameterValue (TestProcessor::gainIndex, gainDb, nullptr, false);
-            folder.write ("common/Rimo Digital/Test Processor/Presets/" + name + ".xml",
-                          processor.createPresetXml ({})->toString());
-        }
-
-        float gain() const { return processor.getParameterValue (TestProcessor::gainIndex); }
-        void setGain (float gainDb) { processor.setParameterValue (TestProcessor::gainIndex, gainDb, nullptr, false); }
-        void click (juce::Button& button) { header.buttonClicked (&button); }
-
-        rimo::platform::testing::ScopedTestFolder folder;
-        rimo::test::ScopedApplicationDataRoots roots { { folder.get().getChildFile ("common").getFullPathName().toStdString(),
-                                                         folder.get().getChildFile ("user").getFullPathName().toStdString() } };
-        ManagedProcessor processor;
-        TestEditor editor { &processor };
-        ProcessorHeaderComponent header;
-    };
-
-    int previousButtonX (ProcessorHeaderComponent& header, int width)
-    {
-        header.setSize (width, 48);
-        return header.getPreviousPresetButton().getX();
+        editor.setSize (1200, 424);
+        editor.addAndMakeVisible (header);
+        header.setBounds (0, 0, 1200, 48);
+        header.setEditor (&editor);
     }
+
+    ~ProcessorHeaderComponentTest() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+
+    void writePreset (const juce::String& name, float gainDb)
+    {
+        processor.setParameterValue (TestProcessor::gainIndex, gainDb, nullptr, false);
+        folder.write ("common/Rimo Digital/Test Processor/Presets/" + name + ".xml",
+                      processor.createPresetXml ({})->toString());
+    }
+
+    float gain() const { return processor.getParameterValue (TestProcessor::gainIndex); }
+    void setGain (float gainDb) { processor.setParameterValue (TestProcessor::gainIndex, gainDb, nullptr, false); }
+    void click (juce::Button& button) { header.buttonClicked (&button); }
+
+    rimo::platform::testing::ScopedTestFolder folder;
+    rimo::test::ScopedApplicationDataRoots roots { { folder.get().getChildFile ("common").getFullPathName().toStdString(),
+                                                     folder.get().getChildFile ("user").getFullPathName().toStdString() } };
+    ManagedProcessor processor;
+    TestEditor editor { &processor };
+    ProcessorHeaderComponent header;
+};
+
+int previousButtonX (ProcessorHeaderComponent& header, int width)
+{
+    header.setSize (width, 48);
+    return header.getPreviousPresetButton().getX();
+}
 } // namespace
 
 //==============================================================================
@@ -316,7 +318,8 @@ TEST_F (ProcessorHeaderComponentTest, DisplayMenuContents)
     for (juce::PopupMenu::MenuItemIterator it (header.getDisplayMenu()); it.next();)
     {
         const auto& item = it.getItem();
-        lines.push_back ((item.isSectionHeader ? "header " : item.isSeparator ? "separator" : std::to_string (item.itemID) + " ")
+        lines.push_back ((item.isSectionHeader ? "header " : item.isSeparator ? "separator"
+                                                                              : std::to_string (item.itemID) + " ")
                          + item.text.toStdString() + (item.customComponent != nullptr ? " custom" : "")
                          + (item.isEnabled ? "" : " disabled") + (item.isTicked ? " ticked" : ""));
     }

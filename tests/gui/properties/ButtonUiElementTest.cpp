@@ -39,7 +39,13 @@ namespace
 
 TEST (ButtonUiElementTest, ShowsTheTextAndIconItHas)
 {
-    struct Case { const char* name; std::string text; std::vector<std::uint8_t> icon; int styleFlags; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::uint8_t> icon;
+        int styleFlags;
+    };
     const std::vector<Case> cases {
         { "text only", "Reset", {}, IconButton::textStyle },
         { "icon only", "", bytesOf (squareSvg), IconButton::iconStyle },

@@ -88,7 +88,12 @@ TEST (MultipleChoiceUiElementTest, ChoosingTheStoredValueIsNoEdit)
 
 TEST (MultipleChoiceUiElementTest, AStoredValueThatIsNoChoiceSelectsNothingAndWritesNothing)
 {
-    struct Case { const char* name; Variant stored; std::shared_ptr<MultipleChoiceBase> representation; };
+    struct Case
+    {
+        const char* name;
+        Variant stored;
+        std::shared_ptr<MultipleChoiceBase> representation;
+    };
     const std::vector<Case> cases {
         { "a value no choice has", Variant (std::int32_t { 3 }), numbers ({ { "One", 1 }, { "Two", 2 } }) },
         { "a value of another type", Variant (std::int32_t { 1 }), onOff() },

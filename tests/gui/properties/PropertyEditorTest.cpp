@@ -6,8 +6,8 @@
 #include "framework/representations/TimeCodeRepresentation.h"
 #include "gui/themes/ColourIds.h"
 #include "gui/themes/DarkTheme.h"
-#include "tests/gui/PropertyTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PropertyTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +23,28 @@ namespace rimo::gui
 namespace
 {
     using testing::RecordingPageListener;
+    using testing::shownText;
     using testing::textRow;
     using testing::typeInto;
-    using testing::shownText;
     using Rect = juce::Rectangle<int>;
 
-    enum class RowKind { named, unnamed, header };
+    enum class RowKind
+    {
+        named,
+        unnamed,
+        header
+    };
 
     struct Row
     {
         RowKind kind = RowKind::named;
-        int componentHeight = 0;  ///< 0 leaves the component's own height
+        int componentHeight = 0; ///< 0 leaves the component's own height
     };
 
     struct RowBounds
     {
-        Rect component;  ///< empty for a row without component
-        Rect label;      ///< empty for a row without label
+        Rect component; ///< empty for a row without component
+        Rect label; ///< empty for a row without label
     };
 
     struct LayoutCase
@@ -55,9 +60,9 @@ namespace
     {
         switch (row.kind)
         {
-            case RowKind::header:  return std::make_shared<HeaderRepresentation> ("Section");
+            case RowKind::header: return std::make_shared<HeaderRepresentation> ("Section");
             case RowKind::unnamed: return textRow (id, "");
-            case RowKind::named:   break;
+            case RowKind::named: break;
         }
 
         return textRow (id, "Row " + std::to_string (id));
@@ -84,24 +89,12 @@ namespace
 TEST (PropertyEditorTest, LaysOutRowsFromTheTop)
 {
     const std::vector<LayoutCase> cases {
-        { "a 40-pixel component makes a 48-pixel row pitch", PropertyEditor::embedded,
-          { { RowKind::named, 40 }, { RowKind::named } },
-          { { { 240, 16, 344, 40 }, { 16, 16, 224, 40 } }, { { 240, 64, 344, 24 }, { 16, 64, 224, 24 } } }, 144 },
-        { "a 10-pixel component still gets a 24-pixel row", PropertyEditor::embedded,
-          { { RowKind::named, 10 }, { RowKind::named } },
-          { { { 240, 16, 344, 24 }, { 16, 16, 224, 24 } }, { { 240, 48, 344, 24 }, { 16, 48, 224, 24 } } }, 128 },
-        { "a header row", PropertyEditor::embedded,
-          { { RowKind::header }, { RowKind::named } },
-          { { {}, { 16, 16, 600, 32 } }, { { 240, 56, 344, 24 }, { 16, 56, 224, 24 } } }, 136 },
-        { "a component without label docks at the right of the row before", PropertyEditor::embedded,
-          { { RowKind::named }, { RowKind::unnamed } },
-          { { { 240, 16, 304, 24 }, { 16, 16, 224, 24 } }, { { 552, 16, 32, 24 }, {} } }, 96 },
-        { "a component without label and without a row before sits right, taking no row", PropertyEditor::embedded,
-          { { RowKind::header }, { RowKind::unnamed }, { RowKind::named } },
-          { { {}, { 16, 16, 600, 32 } }, { { 552, 56, 32, 24 }, {} }, { { 240, 56, 344, 24 }, { 16, 56, 224, 24 } } }, 136 },
-        { "a bare page has no button row", PropertyEditor::bare,
-          { { RowKind::named }, { RowKind::named } },
-          { { { 240, 16, 344, 24 }, { 16, 16, 224, 24 } }, { { 240, 48, 344, 24 }, { 16, 48, 224, 24 } } }, 80 },
+        { "a 40-pixel component makes a 48-pixel row pitch", PropertyEditor::embedded, { { RowKind::named, 40 }, { RowKind::named } }, { { { 240, 16, 344, 40 }, { 16, 16, 224, 40 } }, { { 240, 64, 344, 24 }, { 16, 64, 224, 24 } } }, 144 },
+        { "a 10-pixel component still gets a 24-pixel row", PropertyEditor::embedded, { { RowKind::named, 10 }, { RowKind::named } }, { { { 240, 16, 344, 24 }, { 16, 16, 224, 24 } }, { { 240, 48, 344, 24 }, { 16, 48, 224, 24 } } }, 128 },
+        { "a header row", PropertyEditor::embedded, { { RowKind::header }, { RowKind::named } }, { { {}, { 16, 16, 600, 32 } }, { { 240, 56, 344, 24 }, { 16, 56, 224, 24 } } }, 136 },
+        { "a component without label docks at the right of the row before", PropertyEditor::embedded, { { RowKind::named }, { RowKind::unnamed } }, { { { 240, 16, 304, 24 }, { 16, 16, 224, 24 } }, { { 552, 16, 32, 24 }, {} } }, 96 },
+        { "a component without label and without a row before sits right, taking no row", PropertyEditor::embedded, { { RowKind::header }, { RowKind::unnamed }, { RowKind::named } }, { { {}, { 16, 16, 600, 32 } }, { { 552, 56, 32, 24 }, {} }, { { 240, 56, 344, 24 }, { 16, 56, 224, 24 } } }, 136 },
+        { "a bare page has no button row", PropertyEditor::bare, { { RowKind::named }, { RowKind::named } }, { { { 240, 16, 344, 24 }, { 16, 16, 224, 24 } }, { { 240, 48, 344, 24 }, { 16, 48, 224, 24 } } }, 80 },
     };
 
     for (const auto& c : cases)
@@ -163,8 +156,20 @@ TEST (PropertyEditorTest, ApplyShowsOnceAListenerExists)
 
 TEST (PropertyEditorTest, ButtonsApplyAndClose)
 {
-    struct Case { const char* name; int mode; int button; bool applied; bool visibleAfter; };
-    enum { ok, cancel, apply };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int button;
+        bool applied;
+        bool visibleAfter;
+    };
+    enum
+    {
+        ok,
+        cancel,
+        apply
+    };
     const std::vector<Case> cases {
         { "OK applies, then an embedded page hides", PropertyEditor::embedded, ok, true, false },
         { "Cancel writes nothing and hides", PropertyEditor::embedded, cancel, false, false },
@@ -199,7 +204,14 @@ TEST (PropertyEditorTest, ButtonsApplyAndClose)
 
 TEST (PropertyEditorTest, ReturnAndEscapeWithoutModifiersCloseThePage)
 {
-    struct Case { const char* name; juce::KeyPress key; bool consumed; bool applied; bool visibleAfter; };
+    struct Case
+    {
+        const char* name;
+        juce::KeyPress key;
+        bool consumed;
+        bool applied;
+        bool visibleAfter;
+    };
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const std::vector<Case> cases {
         { "Return applies and hides", juce::KeyPress (juce::KeyPress::returnKey), true, true, false },
@@ -272,7 +284,10 @@ TEST (PropertyEditorTest, SkipsRepresentationsWithoutARowKind)
 {
     struct OtherKind : BasePropertyRepresentation
     {
-        OtherKind (std::int32_t kind) : BasePropertyRepresentation (1, "Other"), otherKind (kind) {}
+        OtherKind (std::int32_t kind)
+            : BasePropertyRepresentation (1, "Other"),
+              otherKind (kind)
+        {}
         std::int32_t getType() const override { return otherKind; }
         std::int32_t otherKind;
     };
@@ -330,7 +345,10 @@ namespace
                                                [this] (int r) { result = r; });
         }
 
-        bool waitForResult() { return test::runMessageLoopUntil ([this] { return result.has_value(); }); }
+        bool waitForResult()
+        {
+            return test::runMessageLoopUntil ([this] { return result.has_value(); });
+        }
 
         PropertyContainer container;
         RecordingPageListener listener;
@@ -358,7 +376,14 @@ TEST (PropertyEditorTest, DialogEndsWithTheResultOfHowItClosed)
     const Close ok = [] (PropertyEditor& d) { d.buttonClicked (&d.getOkButton()); };
     const Close escape = [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &d); };
 
-    struct Case { const char* name; Close close; bool withRow; int result; int stored; };
+    struct Case
+    {
+        const char* name;
+        Close close;
+        bool withRow;
+        int result;
+        int stored;
+    };
     const std::vector<Case> cases {
         { "OK", ok, true, PropertyEditor::applied, 7 },
         { "Return", [] (PropertyEditor& d) { d.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &d); }, true, PropertyEditor::applied, 7 },
@@ -515,7 +540,8 @@ TEST (PropertyEditorTest, RendersEveryKindOfRowThroughTheTheme)
 
     for (auto* button : { &page.editor.getOkButton(), &page.editor.getCancelButton(), &page.editor.getApplyButton() })
         EXPECT_FALSE (testing::isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
-                              background.withMultipliedBrightness (0.5f), 12)) << button->getButtonText();
+                                       background.withMultipliedBrightness (0.5f), 12))
+            << button->getButtonText();
 }
 
 } // namespace rimo::gui

@@ -54,12 +54,18 @@ namespace
         std::shared_ptr<BasePropertyUiElement> row;
     };
 
-    const auto utf8Text = std::string ("Gr\xc3\xbc\xc3\x9f" "e");
+    const auto utf8Text = std::string ("Gr\xc3\xbc\xc3\x9f"
+                                       "e");
 } // namespace
 
 TEST (TextEditorUiElementTest, ShowsTheTextFormOfTheStoredType)
 {
-    struct Case { const char* name; Variant stored; juce::String expected; };
+    struct Case
+    {
+        const char* name;
+        Variant stored;
+        juce::String expected;
+    };
     const std::vector<Case> cases {
         { "bool on", Variant (true), "On" },
         { "bool off", Variant (false), "Off" },
@@ -71,7 +77,9 @@ TEST (TextEditorUiElementTest, ShowsTheTextFormOfTheStoredType)
         { "uint64", Variant (std::numeric_limits<std::uint64_t>::max()), "18446744073709551615" },
         { "juce::String", Variant (juce::String::fromUTF8 (utf8Text.c_str())), juce::String::fromUTF8 (utf8Text.c_str()) },
         { "UTF-8 text", Variant (utf8Text), juce::String::fromUTF8 (utf8Text.c_str()) },
-        { "text that is no UTF-8", Variant (std::string ("A\x80" "B")), "A" + juce::String::charToString (0xfffd) + "B" },
+        { "text that is no UTF-8", Variant (std::string ("A\x80"
+                                                         "B")),
+          "A" + juce::String::charToString (0xfffd) + "B" },
         { "an enumeration", Variant (localization::Language::German), "" },
         { "no property", Variant(), "" },
     };
@@ -93,7 +101,12 @@ TEST (TextEditorUiElementTest, ReadsTextAsTheStoredType)
     constexpr auto uint64Max = std::numeric_limits<std::uint64_t>::max();
 
     // expected empty: nothing is written.
-    struct Case { Variant stored; juce::String typed; Variant expected; };
+    struct Case
+    {
+        Variant stored;
+        juce::String typed;
+        Variant expected;
+    };
     const std::vector<Case> cases {
         { Variant (std::int32_t { 5 }), "12abc", Variant (std::int32_t { 12 }) },
         { Variant (std::int32_t { 5 }), "abc", Variant (std::int32_t { 0 }) },
@@ -137,7 +150,13 @@ TEST (TextEditorUiElementTest, ReadsTextAsTheStoredType)
 
 TEST (TextEditorUiElementTest, ReportsOnlyTextsThatChangeTheValue)
 {
-    struct Case { const char* name; Variant stored; std::vector<juce::String> typed; std::size_t reports; };
+    struct Case
+    {
+        const char* name;
+        Variant stored;
+        std::vector<juce::String> typed;
+        std::size_t reports;
+    };
     const std::vector<Case> cases {
         { "the stored number", Variant (std::int32_t { 5 }), { "5" }, 0 },
         { "the stored number written otherwise", Variant (std::int32_t { 5 }), { "05", "5x" }, 0 },

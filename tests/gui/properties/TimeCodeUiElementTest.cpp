@@ -15,9 +15,9 @@ namespace rimo::gui
 namespace
 {
     using testing::RecordingPageListener;
-    using testing::WriteCounter;
     using testing::shownText;
     using testing::typeInto;
+    using testing::WriteCounter;
 
     constexpr std::int32_t id = 5;
 
@@ -25,7 +25,14 @@ namespace
 
 TEST (TimeCodeUiElementTest, ShowsAndWritesSixtyFourBitPositionsAsClockTime)
 {
-    struct Case { const char* name; Variant stored; juce::String shown; juce::String typed; Variant written; };
+    struct Case
+    {
+        const char* name;
+        Variant stored;
+        juce::String shown;
+        juce::String typed;
+        Variant written;
+    };
     const std::vector<Case> cases {
         { "signed", Variant (std::int64_t { 175752000 }), "01:01:01:500", "00:00:01:000", Variant (std::int64_t { 48000 }) },
         { "signed, negative", Variant (std::int64_t { 0 }), "00:00:00:000", "00:00:-1:000", Variant (std::int64_t { -48000 }) },
@@ -53,7 +60,12 @@ TEST (TimeCodeUiElementTest, ShowsAndWritesSixtyFourBitPositionsAsClockTime)
 
 TEST (TimeCodeUiElementTest, OtherPropertiesShowNothingAndAreNeverWritten)
 {
-    struct Case { const char* name; Variant stored; double sampleRate; };
+    struct Case
+    {
+        const char* name;
+        Variant stored;
+        double sampleRate;
+    };
     const std::vector<Case> cases {
         { "int32", Variant (std::int32_t { 48000 }), 48000.0 },
         { "double", Variant (1.0), 48000.0 },

@@ -12,45 +12,45 @@ namespace colourIds = rimo::gui::colourIds;
 
 namespace
 {
-    const juce::File fontFolder ("/usr/share/fonts/truetype/dejavu");
-    const juce::File testRegularFont = fontFolder.getChildFile ("DejaVuSansMono.ttf");
-    const juce::File testBoldFont = fontFolder.getChildFile ("DejaVuSansMono-Bold.ttf");
-    const juce::String testFontName = "DejaVu Sans Mono";
+const juce::File fontFolder ("/usr/share/fonts/truetype/dejavu");
+const juce::File testRegularFont = fontFolder.getChildFile ("DejaVuSansMono.ttf");
+const juce::File testBoldFont = fontFolder.getChildFile ("DejaVuSansMono-Bold.ttf");
+const juce::String testFontName = "DejaVu Sans Mono";
 
-    /** A typeface folder holding the test font under both file names. */
-    struct TypefaceFolderWithTestFont : ScopedTypefaceFolder
+/** A typeface folder holding the test font under both file names. */
+struct TypefaceFolderWithTestFont : ScopedTypefaceFolder
+{
+    TypefaceFolderWithTestFont()
     {
-        TypefaceFolderWithTestFont()
-        {
-            add (testRegularFont, BaseTheme::regularTypefaceFileName);
-            add (testBoldFont, BaseTheme::boldTypefaceFileName);
-        }
-    };
+        add (testRegularFont, BaseTheme::regularTypefaceFileName);
+        add (testBoldFont, BaseTheme::boldTypefaceFileName);
+    }
+};
 
-    juce::Font sansSerif (bool bold)
+juce::Font sansSerif (bool bold)
+{
+    return juce::Font (14.0f, bold ? juce::Font::bold : juce::Font::plain);
+}
+
+/** How many pixels of a line of text in font differ from the background. */
+int inkedPixels (const juce::Font& font)
+{
+    juce::Image image (juce::Image::ARGB, 120, 30, true);
     {
-        return juce::Font (14.0f, bold ? juce::Font::bold : juce::Font::plain);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText ("Brink", 0, 0, 120, 30, juce::Justification::centredLeft);
     }
 
-    /** How many pixels of a line of text in font differ from the background. */
-    int inkedPixels (const juce::Font& font)
-    {
-        juce::Image image (juce::Image::ARGB, 120, 30, true);
-        {
-            juce::Graphics g (image);
-            g.setColour (juce::Colours::white);
-            g.setFont (font);
-            g.drawText ("Brink", 0, 0, 120, 30, juce::Justification::centredLeft);
-        }
+    auto count = 0;
 
-        auto count = 0;
+    for (auto y = 0; y < image.getHeight(); ++y)
+        for (auto x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
 
-        for (auto y = 0; y < image.getHeight(); ++y)
-            for (auto x = 0; x < image.getWidth(); ++x)
-                count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-
-        return count;
-    }
+    return count;
+}
 }
 
 TEST (BaseThemeTest, FontScaleFollowsTheLanguage)
@@ -62,8 +62,12 @@ TEST (BaseThemeTest, FontScaleFollowsTheLanguage)
     };
 
     const Case cases[] = {
-        { Language::English, 1.0f },  { Language::German, 1.0f },  { Language::Dutch, 1.0f },
-        { Language::SimplifiedChinese, 1.2f }, { Language::TraditionalChinese, 1.2f }, { Language::Japanese, 1.2f },
+        { Language::English, 1.0f },
+        { Language::German, 1.0f },
+        { Language::Dutch, 1.0f },
+        { Language::SimplifiedChinese, 1.2f },
+        { Language::TraditionalChinese, 1.2f },
+        { Language::Japanese, 1.2f },
     };
 
     const ScopedTypefaceFolder noTypefaces;
@@ -194,7 +198,8 @@ TEST (BaseThemeTest, AdjustBackgroundColour)
         EXPECT_EQ (withOverlay.adjustBackgroundColour (colour, c.highlighted, c.enabled, c.down).getARGB(), c.expected) << c.what;
         // The dark theme sets no overlay, so hovering adds nothing.
         EXPECT_EQ (withoutOverlay.adjustBackgroundColour (colour, c.highlighted, c.enabled, c.down).getARGB(),
-                   c.enabled ? colour.getARGB() : 0x40a0c0f0u) << c.what;
+                   c.enabled ? colour.getARGB() : 0x40a0c0f0u)
+            << c.what;
     }
 }
 

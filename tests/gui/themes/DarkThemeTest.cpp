@@ -1,5 +1,5 @@
-#include "gui/themes/ColourIds.h"
 #include "gui/themes/DarkTheme.h"
+#include "gui/themes/ColourIds.h"
 #include "gui/themes/Icons.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ThemeColourTable.h"
@@ -24,34 +24,34 @@ TEST (DarkThemeTest, ColourTable)
 
 namespace
 {
-    struct DarkThemeDrawingTest : rimo::gui::testing::ThemeTest<DarkTheme>
-    {
-    };
+struct DarkThemeDrawingTest : rimo::gui::testing::ThemeTest<DarkTheme>
+{
+};
 
-    const auto drawn = rimo::gui::testing::drawnImage;
+const auto drawn = rimo::gui::testing::drawnImage;
 
-    bool isBlank (const juce::Image& image)
-    {
-        for (auto y = 0; y < image.getHeight(); ++y)
-            for (auto x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
+bool isBlank (const juce::Image& image)
+{
+    for (auto y = 0; y < image.getHeight(); ++y)
+        for (auto x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
 
-        return true;
-    }
+    return true;
+}
 
-    /** The pixel of image inside area that is most opaque. */
-    juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        juce::Colour best (0x00000000);
+/** The pixel of image inside area that is most opaque. */
+juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best (0x00000000);
 
-        for (auto y = area.getY(); y < area.getBottom(); ++y)
-            for (auto x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > best.getAlpha())
-                    best = image.getPixelAt (x, y);
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > best.getAlpha())
+                best = image.getPixelAt (x, y);
 
-        return best;
-    }
+    return best;
+}
 }
 
 TEST_F (DarkThemeDrawingTest, ZeroAndNegativeSizesDrawNothing)
@@ -288,8 +288,7 @@ TEST_F (DarkThemeDrawingTest, GalleryOfEveryControl)
 
     // The power icon: the accent when on, the dimmed text colour when off, both a
     // little desaturated.
-    const auto iconColour = [] (juce::Component& toggle)
-    {
+    const auto iconColour = [] (juce::Component& toggle) {
         return mostOpaquePixel (toggle.createComponentSnapshot (toggle.getLocalBounds()), toggle.getLocalBounds()).withAlpha (1.0f);
     };
     EXPECT_TRUE (isNear (iconColour (gallery.powerOn), palette (2).withMultipliedSaturation (0.9f)));

@@ -12,45 +12,54 @@ using rimo::gui::Icon;
 
 namespace
 {
-    struct ListedIcon
-    {
-        std::string name;
-        Icon icon;
-    };
+struct ListedIcon
+{
+    std::string name;
+    Icon icon;
+};
 
-    const std::vector<ListedIcon> listedIcons {
+const std::vector<ListedIcon> listedIcons {
 #define BRINK_ICON_LISTED(name) { #name, Icon::name },
-        BRINK_ICONS (BRINK_ICON_LISTED)
+    BRINK_ICONS (BRINK_ICON_LISTED)
 #undef BRINK_ICON_LISTED
-    };
+};
 
-    struct IconCase
-    {
-        const char* name;
-        Icon icon;
-        float canvas;
-    };
+struct IconCase
+{
+    const char* name;
+    Icon icon;
+    float canvas;
+};
 
-    const IconCase icons[] = {
-        { "CaretUp", Icon::CaretUp, 96 },       { "CaretRight", Icon::CaretRight, 96 },
-        { "CaretDown", Icon::CaretDown, 96 },   { "CaretLeft", Icon::CaretLeft, 96 },
-        { "PowerOff", Icon::PowerOff, 24 },     { "Delete", Icon::Delete, 24 },
-        { "Reset", Icon::Reset, 24 },           { "Minus", Icon::Minus, 16 },
-        { "Plus", Icon::Plus, 16 },             { "Undo", Icon::Undo, 24 },
-        { "Redo", Icon::Redo, 24 },             { "ArrowRight", Icon::ArrowRight, 24 },
-        { "ArrowLeft", Icon::ArrowLeft, 24 },   { "Menu", Icon::Menu, 24 },
-        { "ChevronRight", Icon::ChevronRight, 24 }, { "ChevronLeft", Icon::ChevronLeft, 24 },
-        { "Search", Icon::Search, 24 },         { "Wrench", Icon::Wrench, 24 },
-        { "Logo", Icon::Logo, 48 },
-    };
+const IconCase icons[] = {
+    { "CaretUp", Icon::CaretUp, 96 },
+    { "CaretRight", Icon::CaretRight, 96 },
+    { "CaretDown", Icon::CaretDown, 96 },
+    { "CaretLeft", Icon::CaretLeft, 96 },
+    { "PowerOff", Icon::PowerOff, 24 },
+    { "Delete", Icon::Delete, 24 },
+    { "Reset", Icon::Reset, 24 },
+    { "Minus", Icon::Minus, 16 },
+    { "Plus", Icon::Plus, 16 },
+    { "Undo", Icon::Undo, 24 },
+    { "Redo", Icon::Redo, 24 },
+    { "ArrowRight", Icon::ArrowRight, 24 },
+    { "ArrowLeft", Icon::ArrowLeft, 24 },
+    { "Menu", Icon::Menu, 24 },
+    { "ChevronRight", Icon::ChevronRight, 24 },
+    { "ChevronLeft", Icon::ChevronLeft, 24 },
+    { "Search", Icon::Search, 24 },
+    { "Wrench", Icon::Wrench, 24 },
+    { "Logo", Icon::Logo, 48 },
+};
 
-    constexpr int cell = 48;
+constexpr int cell = 48;
 
-    /** icon drawn white-on-nothing into a cell of the sheet. */
-    void drawInto (juce::Graphics& g, const juce::Drawable& icon, int index)
-    {
-        icon.drawWithin (g, juce::Rectangle<float> (static_cast<float> (index * cell), 0, cell, cell).reduced (4), juce::RectanglePlacement::centred, 1.0f);
-    }
+/** icon drawn white-on-nothing into a cell of the sheet. */
+void drawInto (juce::Graphics& g, const juce::Drawable& icon, int index)
+{
+    icon.drawWithin (g, juce::Rectangle<float> (static_cast<float> (index * cell), 0, cell, cell).reduced (4), juce::RectanglePlacement::centred, 1.0f);
+}
 }
 
 TEST (IconsTest, EveryIconIsAnOpaqueBlackDrawingOnItsCanvas)

@@ -1,5 +1,5 @@
-#include "gui/editorbase/IconButton.h"
 #include "gui/themes/ModernTheme.h"
+#include "gui/editorbase/IconButton.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ThemeColourTable.h"
 #include "tests/gui/ThemeGallery.h"
@@ -16,26 +16,27 @@ namespace ids = rimo::gui::colourIds;
 
 namespace
 {
-    struct ModernThemeTest : rimo::gui::testing::ThemeTest<ModernTheme>
-    {
-    };
+struct ModernThemeTest : rimo::gui::testing::ThemeTest<ModernTheme>
+{
+};
 
-    const auto drawn = rimo::gui::testing::drawnImage;
+const auto drawn = rimo::gui::testing::drawnImage;
 
-    /** Puts component on the desktop for the object's life, so it can take clicks
+/** Puts component on the desktop for the object's life, so it can take clicks
         and the keyboard focus. */
-    struct OnDesktop
+struct OnDesktop
+{
+    explicit OnDesktop (juce::Component& c)
+        : component (c)
     {
-        explicit OnDesktop (juce::Component& c) : component (c)
-        {
-            component.addToDesktop (0);
-            component.setVisible (true);
-        }
+        component.addToDesktop (0);
+        component.setVisible (true);
+    }
 
-        ~OnDesktop() { component.removeFromDesktop(); }
+    ~OnDesktop() { component.removeFromDesktop(); }
 
-        juce::Component& component;
-    };
+    juce::Component& component;
+};
 }
 
 TEST_F (ModernThemeTest, ColourTable)
@@ -95,8 +96,7 @@ TEST_F (ModernThemeTest, RotaryRingIsFourPixelsAndSmallKnobsHaveNone)
     juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     slider.setLookAndFeel (&theme);
     const auto start = juce::MathConstants<float>::pi * 1.2f, end = juce::MathConstants<float>::pi * 2.8f;
-    const auto accentPixels = [this] (const juce::Image& image)
-    {
+    const auto accentPixels = [this] (const juce::Image& image) {
         auto count = 0;
 
         for (auto y = 0; y < image.getHeight(); ++y)
@@ -140,8 +140,7 @@ TEST_F (ModernThemeTest, HoveredIconsTurnWhiteAndDisabledOnesHalfTransparent)
     const auto square = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
     button.setIcon (juce::Drawable::createFromImageData (square.toRawUTF8(), square.getNumBytesAsUTF8()));
 
-    const auto paint = [&button] (bool highlighted)
-    {
+    const auto paint = [&button] (bool highlighted) {
         return drawn (20, 20, [&] (auto& g) { button.paintButton (g, highlighted, false); }).getPixelAt (10, 10);
     };
 
@@ -160,10 +159,8 @@ TEST_F (ModernThemeTest, PressedTextButtonDarkensItsInnerEdgesAndShiftsItsText)
     button.setButtonText ("I");
     button.setBounds (0, 0, 60, 24);
 
-    const auto paint = [this, &button] (bool down)
-    {
-        return drawn (60, 24, [&] (auto& g)
-        {
+    const auto paint = [this, &button] (bool down) {
+        return drawn (60, 24, [&] (auto& g) {
             theme.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, down);
             theme.drawButtonText (g, button, false, down);
         });
@@ -174,8 +171,7 @@ TEST_F (ModernThemeTest, PressedTextButtonDarkensItsInnerEdgesAndShiftsItsText)
     EXPECT_TRUE (isNear (down.getPixelAt (30, 20), up.getPixelAt (30, 20), 1));
 
     // The text's ink moves a quarter pixel right and down.
-    const auto inkCentre = [] (const juce::Image& image)
-    {
+    const auto inkCentre = [] (const juce::Image& image) {
         auto sum = 0.0, weight = 0.0;
 
         for (auto y = 4; y < 20; ++y)
@@ -206,8 +202,7 @@ TEST_F (ModernThemeTest, FocusRingOnlyAfterTheFocusCameByKeyboard)
     parent.setWantsKeyboardFocus (false);
     const OnDesktop shown (parent);
 
-    const auto ringPixel = [this, &second]
-    {
+    const auto ringPixel = [this, &second] {
         return drawn (100, 40, [&] (auto& g) { theme.drawButtonBackground (g, second, second.findColour (juce::TextButton::buttonColourId), false, false); })
             .getPixelAt (50, 1);
     };
