@@ -209,14 +209,25 @@ void BrinkUI::resized()
 
 void BrinkUI::updateFromProcessor()
 {
-    for (auto* slider : { &inputLevelSlider, &outputLevelSlider, &lookAheadTimeSlider, &attackTimeSlider,
-                          &releaseTimeSlider, &peakLinkingSlider, &compressorLinkingSlider })
+    followOutputFormat();
+
+    for (auto* slider : parameterSliders())
         slider->updateFromParameter();
 
-    autoReleaseButton.setToggleState (brinkProcessor.getParameterValue (Limiter::autoReleaseIndex) > 0.5f,
-                                      juce::dontSendNotification);
-    oversamplingBox.setSelectedItemIndex (oversamplingItemIndex (brinkProcessor.getParameterValue (Limiter::oversamplingIndex)),
-                                          juce::dontSendNotification);
+    updateAutoReleaseButton();
+    updateOversamplingBox();
+}
+
+void BrinkUI::parameterValueChanged (std::int32_t index, float)
+{
+    for (auto* slider : parameterSliders())
+        if (slider->getParameterIndex() == index)
+            slider->updateFromParameter();
+
+    if (index == Limiter::autoReleaseIndex)
+        updateAutoReleaseButton();
+    else if (index == Limiter::oversamplingIndex)
+        updateOversamplingBox();
 }
 
 void BrinkUI::getPersistentProperties (std::vector<std::pair<std::string, std::int32_t>>& properties)
@@ -231,17 +242,6 @@ void BrinkUI::propertyChanged (std::int32_t id, const Variant& value)
 
     if (id == gainRangePropertyId)
         applyDisplayRange();
-}
-
-void BrinkUI::handleMessage (const juce::Message& message)
-{
-    // A format change arrives as a refresh. The meters are components of the
-    // message thread: preparing them on the thread that changed the formats would
-    // race with their analysis and their painting.
-    if (dynamic_cast<const ParameterChangeMessage*> (&message) == nullptr)
-        followOutputFormat();
-
-    ProcessorUI::handleMessage (message);
 }
 
 void BrinkUI::timerCallback()
@@ -269,8 +269,12 @@ void BrinkUI::timerCallback()
 void BrinkUI::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &inputLevelSlider && juce::ModifierKeys::currentModifiers.isShiftDown())
+    {
         brinkProcessor.setParameterValue (Limiter::outputLevelIndex, static_cast<float> (-inputLevelSlider.getValue()),
                                           this, true);
+        // The editor's own changes do not come back to it.
+        outputLevelSlider.updateFromParameter();
+    }
 }
 
 void BrinkUI::sliderDragStarted (juce::Slider*)
@@ -348,8 +352,7 @@ void BrinkUI::configureChildren()
     autoReleaseButton.setClickingTogglesState (false);
     dynamicRangeButton.setTooltip (juce::translate ("Click to modify the dynamic range in dB of the display"));
 
-    for (auto* slider : { &inputLevelSlider, &attackTimeSlider, &releaseTimeSlider, &lookAheadTimeSlider,
-                          &peakLinkingSlider, &outputLevelSlider, &compressorLinkingSlider })
+    for (auto* slider : parameterSliders())
         slider->addListener (this);
 
     oversamplingBox.addListener (this);
@@ -363,6 +366,12 @@ void BrinkUI::configureChildren()
              &oversamplingBox, &levelAxis, &outputLevelSlider, &compressorLinkingSlider, &longTermLabel,
              &preCompressorLabel, &peakSuppressionLabel, &header, &autoReleaseButton, &dynamicRangeButton })
         addAndMakeVisible (child);
+}
+
+std::array<gui::ProcessorParameterSlider*, 7> BrinkUI::parameterSliders() noexcept
+{
+    return { &inputLevelSlider, &outputLevelSlider, &attackTimeSlider, &releaseTimeSlider,
+             &peakLinkingSlider, &compressorLinkingSlider, &lookAheadTimeSlider };
 }
 
 void BrinkUI::attachSliders()
@@ -408,6 +417,18 @@ void BrinkUI::followOutputFormat()
 
     if (! (format == levelMeter.getFormat()))
         prepareMeters (format);
+}
+
+void BrinkUI::updateAutoReleaseButton()
+{
+    autoReleaseButton.setToggleState (brinkProcessor.getParameterValue (Limiter::autoReleaseIndex) > 0.5f,
+                                      juce::dontSendNotification);
+}
+
+void BrinkUI::updateOversamplingBox()
+{
+    oversamplingBox.setSelectedItemIndex (oversamplingItemIndex (brinkProcessor.getParameterValue (Limiter::oversamplingIndex)),
+                                          juce::dontSendNotification);
 }
 
 void BrinkUI::updateGridLines()

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -101,20 +102,22 @@ public:
         the curve grid along the axes' ticks. */
     void resized() override;
 
-    /** Sliders, automatic-release button and oversampling selector from the
+    /** The meters prepared again when the processor's output format changed
+        (they are components of the message thread: preparing them on the thread
+        that changed the formats would race with their analysis and painting);
+        then sliders, automatic-release button and oversampling selector from the
         processor, sending nothing. */
     void updateFromProcessor() override;
+
+    /** The control of parameter index from the processor, sending nothing; the
+        other controls stay as they are. */
+    void parameterValueChanged (std::int32_t index, float value) override;
 
     /** The base's list, then ("GainRange", 0). */
     void getPersistentProperties (std::vector<std::pair<std::string, std::int32_t>>& properties) override;
 
     /** The base's handling; "GainRange" then applies the displayed range. */
     void propertyChanged (std::int32_t id, const Variant& value) override;
-
-    /** For every refresh (state loads and format changes): the meters are
-        prepared again when the processor's output format changed; then the
-        base's handling. */
-    void handleMessage (const juce::Message& message) override;
 
     /** Draws the meters' histories as the two curves. */
     void timerCallback() override;
@@ -138,11 +141,14 @@ public:
     void buttonClicked (juce::Button* button) override;
 
 private:
+    std::array<gui::ProcessorParameterSlider*, 7> parameterSliders() noexcept;
     void configureChildren();
     void attachSliders();
     void configureMeters();
     void prepareMeters (const audio::SignalFormat& format);
     void followOutputFormat();
+    void updateAutoReleaseButton();
+    void updateOversamplingBox();
     void updateGridLines();
     void showRangeMenu();
 

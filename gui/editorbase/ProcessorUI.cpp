@@ -25,7 +25,8 @@ namespace
 } // namespace
 
 ProcessorUI::ProcessorUI (BaseAudioProcessor* editedProcessor)
-    : processor (editedProcessor)
+    : processor (editedProcessor),
+      pendingChanges (editedProcessor->getNumParameters())
 {
     setName (files::fromUtf8 (processor->getName()));
     addAndMakeVisible (resizeCorner);
@@ -158,26 +159,59 @@ void ProcessorUI::propertyChanged (std::int32_t id, const Variant& value)
 
 void ProcessorUI::parameterChanged (std::int32_t index, float value, const void* sender)
 {
-    if (sender != this)
-        postMessage (new ParameterChangeMessage (index, value));
+    if (sender == this)
+        return;
+
+    pendingChanges.markParameter (index, value);
+    refreshDriver.requestRefresh();
 }
 
 void ProcessorUI::stateLoaded()
 {
-    postMessage (new juce::Message());
+    pendingChanges.markEverything();
+    refreshDriver.requestRefresh();
 }
 
 void ProcessorUI::signalFormatChanged (const SignalFormat&, const SignalFormat&)
 {
-    postMessage (new juce::Message());
+    pendingChanges.markEverything();
+    refreshDriver.requestRefresh();
 }
 
-void ProcessorUI::handleMessage (const juce::Message& message)
+void ProcessorUI::refreshFromPendingChanges()
 {
-    if (const auto* change = dynamic_cast<const ParameterChangeMessage*> (&message))
-        parameterValueChanged (change->index, change->value);
-    else
-        updateFromProcessor();
+    pendingChanges.take ([this] (std::int32_t index, float value) { parameterValueChanged (index, value); },
+                         [this] { updateFromProcessor(); });
+}
+
+ProcessorUI::RefreshDriver::RefreshDriver (ProcessorUI& editorToRefresh)
+    : editor (editorToRefresh)
+{
+    startTimer (refreshIntervalMs);
+}
+
+ProcessorUI::RefreshDriver::~RefreshDriver()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+void ProcessorUI::RefreshDriver::requestRefresh()
+{
+    // Posting takes the message queue's lock and may allocate its storage: only
+    // the message thread does it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+}
+
+void ProcessorUI::RefreshDriver::handleAsyncUpdate()
+{
+    editor.refreshFromPendingChanges();
+}
+
+void ProcessorUI::RefreshDriver::timerCallback()
+{
+    editor.refreshFromPendingChanges();
 }
 
 void ProcessorUI::showPreferences()

@@ -3,6 +3,7 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/values/Localization.h"
 #include "framework/values/PropertyContainer.h"
+#include "gui/editorbase/PendingChanges.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,14 +37,15 @@ namespace rimo::audio
     host's control queries.
 
     Processor notifications may come from any thread (automation on the audio
-    thread, state loads on the host's set-up thread); they only post a message, and
-    the editor reacts when the message arrives on the message thread. A message
-    that arrives after the editor is gone does nothing. Everything else runs on the
+    thread, state loads on the host's set-up thread); they only mark what changed,
+    and the editor refreshes on the message thread: at once when the notification
+    came from there, otherwise at its next poll, every refreshIntervalMs. However
+    many changes come meanwhile, one refresh takes them all, and the audio thread
+    never allocates, locks or posts for the editor. Everything else runs on the
     message thread. */
 class ProcessorUI : public juce::Component,
                     public PropertyContainer,
-                    public BaseAudioProcessor::Listener,
-                    public juce::MessageListener
+                    public BaseAudioProcessor::Listener
 {
 public:
     /** UI property ids: int width and height in pixels, bool tooltips, the UI
@@ -73,18 +75,8 @@ public:
     static constexpr int pasteFromClipboardItemId = 8211;
     static constexpr int firstPresetItemId = 8448;
 
-    /** The posted form of one parameter change. */
-    class ParameterChangeMessage : public juce::Message
-    {
-    public:
-        ParameterChangeMessage (std::int32_t parameterIndex, float parameterValue) noexcept
-            : index (parameterIndex),
-              value (parameterValue)
-        {}
-
-        const std::int32_t index;
-        const float value;
-    };
+    /** How often the editor looks for changes that other threads marked. */
+    static constexpr int refreshIntervalMs = 20;
 
     /** Restores the editor's first size on a double-click of the resize corner. */
     class ResizeGripMouseListener : public juce::MouseListener
@@ -114,8 +106,9 @@ public:
     /** Refreshes every control from the processor. */
     virtual void updateFromProcessor() = 0;
 
-    /** Reacts to one change of parameter index made by somebody else; by default
-        updateFromProcessor. */
+    /** Reacts to a change of parameter index made by somebody else, value being its
+        newest value (changes since the last refresh come as one call per
+        parameter); by default updateFromProcessor. */
     virtual void parameterValueChanged (std::int32_t index, float value);
 
     /** Appends the rows of the user-interface settings: a header, the UI language
@@ -150,14 +143,20 @@ public:
     /** Applies a UI property (see the ids) or forwards a processor setting. */
     void propertyChanged (std::int32_t id, const Variant& value) override;
 
-    /** Any thread: post a message unless sender is this editor. Allocates. Final:
-        derived editors react on the message thread, in handleMessage. */
+    /** Any thread: mark the change (a parameter's unless sender is this editor;
+        a state load or a format change marks everything for updateFromProcessor).
+        Lock-free; allocates nothing off the message thread. Final: derived
+        editors react on the message thread, in parameterValueChanged and
+        updateFromProcessor. */
     void parameterChanged (std::int32_t index, float value, const void* sender) final;
     void stateLoaded() final;
     void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) final;
 
-    /** The message-thread side of the notifications above. */
-    void handleMessage (const juce::Message& message) override;
+    /** Reacts to every change marked so far: parameterValueChanged for each
+        changed parameter, or one updateFromProcessor when everything was marked.
+        Message thread; the refresh timer and the message-thread notifications
+        call it. */
+    void refreshFromPendingChanges();
 
     //==============================================================================
     // Editor operations. Message thread.
@@ -252,7 +251,7 @@ private:
     /** What the processor calls in place of the editor: a derived editor's
         constructor rewrites the editor's virtual table while other threads may
         already notify, whereas this member is complete before it is registered.
-        It only posts, through the editor's own notifications. */
+        It only marks, through the editor's own notifications. */
     class Notifications : public BaseAudioProcessor::Listener
     {
     public:
@@ -276,6 +275,28 @@ private:
         ProcessorUI& editor;
     };
 
+    /** Runs the editor's refresh on the message thread: soon after a notification
+        from there, and every refreshIntervalMs while changes from other threads
+        wait. Neither callback outlives the editor: both stop with this member. */
+    class RefreshDriver : private juce::AsyncUpdater,
+                          private juce::Timer
+    {
+    public:
+        explicit RefreshDriver (ProcessorUI& editorToRefresh);
+        ~RefreshDriver() override;
+
+        /** Any thread: from the message thread, asks for a refresh soon (once,
+            however often asked meanwhile); from others nothing, as the poll finds
+            the marks. Lock-free elsewhere. */
+        void requestRefresh();
+
+    private:
+        void handleAsyncUpdate() override;
+        void timerCallback() override;
+
+        ProcessorUI& editor;
+    };
+
     void restoreSize();
     void applySizeProperty (std::int32_t id, const Variant& value);
     void applyTooltips (bool enabled);
@@ -292,9 +313,8 @@ private:
 
     BaseAudioProcessor* processor;
 
-    // Made here, on the message thread, so that posting from other threads only
-    // shares the listener's weak-reference holder and never creates it.
-    const juce::WeakReference<juce::MessageListener> postingReference { this };
+    gui::PendingChanges pendingChanges;
+    RefreshDriver refreshDriver { *this };
     Notifications notifications { *this };
 
     ResizeGripMouseListener resizeGripListener { *this };

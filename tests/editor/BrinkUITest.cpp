@@ -524,12 +524,49 @@ TEST_F (BrinkUITest, MetersFollowAFormatChangeMadeOnAnotherThread)
 
     std::thread setUp ([this] { processor->setSignalFormats (test::makeFormat (1, 44100.0), test::makeFormat (1, 44100.0)); });
     setUp.join();
-    deliverPostedMessages();
+    // A change from another thread waits for the editor's next poll.
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return meter ("changeMeter").getFormat().getNumChannels() == 1; }));
 
     for (const char* name : { "levelMeter", "changeMeter" })
     {
         EXPECT_EQ (meter (name).getFormat().getNumChannels(), 1) << name;
         EXPECT_EQ (meter (name).getSampleRate(), 44100.0) << name;
+    }
+}
+
+// Automation from another thread, as a host's audio thread sends it, many changes
+// between two refreshes: every control then shows its parameter's last value.
+TEST_F (BrinkUITest, ShowsTheLastValueOfEachParameterAfterABurstFromAnotherThread)
+{
+    open();
+
+    // Round 1 is the last; the continuous parameters end at a fraction of their range.
+    const auto fraction = [] (int round, std::int32_t index) { return static_cast<float> ((round + index) % 5) / 4.0f; };
+    const auto valueAt = [this, &fraction] (int round, std::int32_t index) {
+        const auto info = processor->getParameterInfo (index);
+        return info.minValue + fraction (round, index) * (info.maxValue - info.minValue);
+    };
+
+    std::thread automation ([this, &valueAt] {
+        for (int round = 500; round >= 1; --round)
+        {
+            for (std::int32_t i = 0; i < Limiter::oversamplingIndex; ++i)
+                processor->setParameterValue (i, valueAt (round, i), nullptr, true);
+
+            processor->setParameterValue (Limiter::oversamplingIndex, round % 2 == 1 ? 2.0f : 4.0f, nullptr, true);
+            processor->setParameterValue (Limiter::autoReleaseIndex, round % 2 == 1 ? 0.0f : 1.0f, nullptr, true);
+        }
+    });
+    automation.join();
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return oversamplingBox().getText() == "2x"; }));
+    EXPECT_FALSE (child<juce::TextButton> ("Auto-Release").getToggleState());
+
+    for (std::int32_t i = 0; i < Limiter::oversamplingIndex; ++i)
+    {
+        const auto name = processor->getParameterInfo (i).name;
+        auto& slider = child<gui::ProcessorParameterSlider> (name);
+        EXPECT_NEAR (slider.getValue(), valueAt (1, i), slider.getInterval()) << name;
     }
 }
 

@@ -187,7 +187,8 @@ TEST_F (ProcessorUITest, NotificationsFromAnotherThreadWhileEditorsComeAndGo)
     for (auto round = 0; round < 50; ++round)
     {
         auto transient = std::make_unique<RecordingEditor> (&processor);
-        test::runMessageLoop (2);
+        // Long enough for a poll: changes from other threads wait for one.
+        test::runMessageLoop (ProcessorUI::refreshIntervalMs + 5);
         received += transient->refreshes + static_cast<int> (transient->changes.size());
         transient.reset();
     }
@@ -198,6 +199,36 @@ TEST_F (ProcessorUITest, NotificationsFromAnotherThreadWhileEditorsComeAndGo)
     // What was still queued for the destroyed editors arrives now and does nothing.
     test::runMessageLoop (50);
     EXPECT_GT (received, 0);
+}
+
+// Host automation from another thread: however many changes come before the
+// message thread refreshes, one refresh takes them, one call per parameter with its
+// last value; nothing is delivered before it.
+TEST_F (ProcessorUITest, ABurstFromAnotherThreadArrivesAsOneRefreshWithTheLastValues)
+{
+    for (const int burst : { 1, 2 })
+    {
+        editor.changes.clear();
+        std::thread automation ([this, burst] {
+            for (int round = 1; round <= 1000; ++round)
+            {
+                processor.setParameterValue (TestProcessor::gainIndex, static_cast<float> (round % 40 - 20 + burst), nullptr, true);
+                processor.setParameterValue (TestProcessor::enabledIndex, static_cast<float> ((round + burst) % 2), nullptr, true);
+            }
+        });
+        automation.join();
+        EXPECT_TRUE (editor.changes.empty()) << burst;
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return ! editor.changes.empty(); })) << burst;
+        test::runMessageLoop (3 * ProcessorUI::refreshIntervalMs);
+
+        const std::vector<std::pair<std::int32_t, float>> lastValues {
+            { TestProcessor::gainIndex, static_cast<float> (1000 % 40 - 20 + burst) },
+            { TestProcessor::enabledIndex, static_cast<float> ((1000 + burst) % 2) },
+        };
+        EXPECT_EQ (editor.changes, lastValues) << burst;
+        EXPECT_EQ (editor.refreshes, 0) << burst;
+    }
 }
 
 TEST_F (ProcessorUITest, ControlsAreFoundAndHighlightedByParameterName)
