@@ -12,8 +12,8 @@ namespace rimo::editor
 {
 namespace
 {
-    using testing::mouseEvent;
-    using testing::render;
+    using test::mouseEvent;
+    using test::render;
 
     class AxisTest : public ::testing::Test
     {
@@ -37,7 +37,7 @@ namespace
             return labels;
         }
 
-        testing::ScopedDarkTheme theme;
+        test::ScopedDarkTheme theme;
         Axis axis;
     };
 

@@ -240,7 +240,7 @@ TEST_F (BaseAnalyzerTest, ResetAndPrepareEmptyTheQueueAndLeaveIdle)
 TEST_F (BaseAnalyzerTest, ADoubleClickResets)
 {
     makeIdle();
-    analyzer.mouseDoubleClick (testing::mouseEvent (analyzer, { 5, 5 }, { 5, 5 }, {}, 2));
+    analyzer.mouseDoubleClick (test::mouseEvent (analyzer, { 5, 5 }, { 5, 5 }, {}, 2));
 
     EXPECT_FALSE (analyzer.isIdle());
     EXPECT_EQ (analyzer.getNumQueuedSamples(), 0);
@@ -384,7 +384,7 @@ TEST (BaseAnalyzerStandaloneTest, AClickOnTheSettingsButtonOpensTheDialogAndOkAp
         analyzer.addToDesktop (0);
         analyzer.setVisible (true);
 
-        gui::testing::click (analyzer.getSettingsButton(), { 14.0f, 14.0f });
+        test::click (analyzer.getSettingsButton(), { 14.0f, 14.0f });
 
         const juce::Component::SafePointer<gui::PropertyEditor> dialog (analyzer.getSettingsDialog());
         ASSERT_NE (dialog, nullptr) << c.name;

@@ -27,7 +27,7 @@ namespace
 {
     using audio::BrinkProcessor;
     using audio::Limiter;
-    using audio::fixtures::RecordingListener;
+    using test::RecordingListener;
 
     constexpr double sampleRate = 48000.0;
     constexpr int hop = 960;
@@ -96,7 +96,7 @@ namespace
 
         float parameter (std::int32_t index) const { return processor->getParameterValue (index); }
 
-        testing::ScopedDarkTheme theme;
+        test::ScopedDarkTheme theme;
         test::ScopedPresetFolders folders { "Brink" };
         std::shared_ptr<BrinkProcessor> processor = std::make_shared<BrinkProcessor> (&BrinkUI::create);
         RecordingListener recorder;
@@ -262,7 +262,7 @@ TEST_F (BrinkUITest, MetersLevelAxisAndCurveShareTheirRowsAndTheTimeAxisTheColum
 
         // Ticks are drawn from the edge that faces the plot.
         auto& levelAxis = child<Axis> ("m_levelAxis");
-        const auto levelImage = testing::render (levelAxis);
+        const auto levelImage = test::render (levelAxis);
         std::vector<int> tickRows;
 
         for (int y = 0; y < levelImage.getHeight(); ++y)
@@ -274,7 +274,7 @@ TEST_F (BrinkUITest, MetersLevelAxisAndCurveShareTheirRowsAndTheTimeAxisTheColum
         EXPECT_NEAR (tickRows.back(), plotBottom, 1) << "range floor " << where;
 
         auto& timeAxis = child<Axis> ("timeAxis");
-        const auto timeImage = testing::render (timeAxis);
+        const auto timeImage = test::render (timeAxis);
         std::vector<int> tickColumns;
 
         for (int x = 0; x < timeImage.getWidth(); ++x)
@@ -700,7 +700,7 @@ TEST_F (HistoryTest, RendersTheHistoryBetweenTheAxes)
         editor->setSize (w, h);
         editor->timerCallback();
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale).convertedToFormat (juce::Image::ARGB);
-        gui::testing::saveForViewing (image, name);
+        test::saveForViewing (image, name);
 
         auto& plot = curves();
         const auto pixel = [&] (float x, float y) {
@@ -712,10 +712,10 @@ TEST_F (HistoryTest, RendersTheHistoryBetweenTheAxes)
         // Probes between the grid lines.
         const auto quiet = pixel (0.53f, 0.45f);
         const auto grey = quiet.overlaidWith (juce::Colour (0x80d3d3d3));
-        EXPECT_TRUE (gui::testing::isNear (pixel (0.93f, 0.45f), grey, 4)) << name << ": output level filled from the bottom";
-        EXPECT_TRUE (gui::testing::isNear (pixel (0.93f, 0.9f), grey.overlaidWith (juce::Colour (0x80ff0000)), 4))
+        EXPECT_TRUE (test::isNear (pixel (0.93f, 0.45f), grey, 4)) << name << ": output level filled from the bottom";
+        EXPECT_TRUE (test::isNear (pixel (0.93f, 0.9f), grey.overlaidWith (juce::Colour (0x80ff0000)), 4))
             << name << ": gain change filled from the top";
-        EXPECT_TRUE (gui::testing::isNear (pixel (0.53f, 0.9f), quiet, 4)) << name << ": no gain change, no red";
+        EXPECT_TRUE (test::isNear (pixel (0.53f, 0.9f), quiet, 4)) << name << ": no gain change, no red";
     }
 }
 

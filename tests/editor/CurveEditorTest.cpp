@@ -13,8 +13,8 @@ namespace rimo::editor
 {
 namespace
 {
-    using testing::mouseEvent;
-    using testing::render;
+    using test::mouseEvent;
+    using test::render;
 
     const juce::Colour background { 0xff000000 };
     const juce::Colour red { 0xffff0000 };
@@ -60,7 +60,7 @@ namespace
             return render (editor);
         }
 
-        testing::ScopedDarkTheme theme;
+        test::ScopedDarkTheme theme;
         CurveEditor editor;
     };
 
@@ -365,7 +365,7 @@ namespace
             g.fillAll (juce::Colour (0xff454954));
             editorArea.paintEntireComponent (g, true);
         }
-        gui::testing::saveForViewing (image, "CurveEditorTest-AxisBesideHistory");
+        test::saveForViewing (image, "CurveEditorTest-AxisBesideHistory");
 
         // Of the five pixels centred on a point, stepping by step, the brightest.
         const auto brightestNear = [&] (juce::Point<int> around, juce::Point<int> step) {

@@ -2,15 +2,15 @@
 
 // Helpers of the editor tests: the product's theme as the default look, so text
 // is measured and drawn in the compiled-in Roboto whatever fonts the machine has;
-// mouse events for a component; renders to probe (gui::testing::saveForViewing
-// writes them out to look at).
+// mouse events for a component; renders to probe (saveForViewing writes them
+// out to look at).
 
 #include "gui/themes/DarkTheme.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace rimo::editor::testing
+namespace rimo::test
 {
 
 /** The dark theme in English is the default look and feel for the object's life;
@@ -48,6 +48,4 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int>
                              now, mouseDown.toFloat(), now, numberOfClicks, position != mouseDown);
 }
 
-using gui::testing::render;
-
-} // namespace rimo::editor::testing
+} // namespace rimo::test

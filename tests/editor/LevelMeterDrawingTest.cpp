@@ -67,7 +67,7 @@ namespace
             return image.getPixelAt (meter.getBarBounds()[0].getCentreX(), y);
         }
 
-        testing::ScopedDarkTheme theme;
+        test::ScopedDarkTheme theme;
         LevelMeter meter;
     };
 } // namespace
@@ -197,8 +197,8 @@ TEST_F (LevelMeterDrawingTest, BarChangesColourAtTheZoneBordersAndShowsTheHeldPe
     for (int i = 0; i < 5; ++i)
         meter.analyse (test::constant (2, hop, 0.0f), 0);
 
-    const auto image = testing::render (meter);
-    gui::testing::saveForViewing (image, "LevelMeter-full-held");
+    const auto image = test::render (meter);
+    test::saveForViewing (image, "LevelMeter-full-held");
 
     const auto bar = meter.getBarBounds()[0];
     const float peakDb = gainToDecibels (meter.getPeakLevels()[0]);
@@ -222,8 +222,8 @@ TEST_F (LevelMeterDrawingTest, APeakAboveZoneTwoShowsAllThreeColours)
     setUpMeter (16, 200, true);
     meter.analyse (test::constant (2, hop, 0.5f), 0);
 
-    const auto image = testing::render (meter);
-    gui::testing::saveForViewing (image, "LevelMeter-compact-6dB");
+    const auto image = test::render (meter);
+    test::saveForViewing (image, "LevelMeter-compact-6dB");
 
     EXPECT_EQ (pixel (image, rowOf (-16.0f)), low);
     EXPECT_EQ (pixel (image, rowOf (-12.0f)), middle);
@@ -236,7 +236,7 @@ TEST_F (LevelMeterDrawingTest, AFullScaleHeldPeakLightsTheClipIndicator)
     setUpMeter (120, 300, false);
     meter.analyse (test::constant (2, hop, 1.0f), 0);
 
-    const auto image = testing::render (meter);
+    const auto image = test::render (meter);
     const auto clip = meter.getClipBounds()[1];
     EXPECT_EQ (image.getPixelAt (clip.getCentreX(), clip.getCentreY()), high);
 }
@@ -247,8 +247,8 @@ TEST_F (LevelMeterDrawingTest, GainChangeFillsFromTheTopDown)
     meter.setMeterScale (LevelMeter::gainChangeScale, -100.0f, -30.0f);
     meter.analyse (test::constant (2, hop, 0.5f), 0);
 
-    const auto image = testing::render (meter);
-    gui::testing::saveForViewing (image, "LevelMeter-compact-gain");
+    const auto image = test::render (meter);
+    test::saveForViewing (image, "LevelMeter-compact-gain");
 
     // -6.02 dB of a 30 dB range: the top 20 % of the bar.
     const auto bar = meter.getBarBounds()[0];
@@ -281,7 +281,7 @@ TEST_F (LevelMeterDrawingTest, ValueTextsTakeTheHighColourFromTheReferenceUp)
         meter.analyse (test::constant (2, hop, c.level), 0);
 
         // Glyph cores are fully covered pixels of the text colour.
-        const auto image = testing::render (meter);
+        const auto image = test::render (meter);
         const auto text = meter.getTextBounds()[0];
         const auto otherColour = c.colour == high ? juce::Colours::white : high;
         int inTextColour = 0;
@@ -357,15 +357,15 @@ TEST_F (LevelMeterDrawingTest, OnlyTheFullMeterDrawsTheSettingsButtonInItsCorner
         setUpMeter (c.width, c.height, c.compact);
         meter.analyse (test::constant (2, hop, 0.5f), 0);
 
-        const auto image = testing::render (meter);
-        gui::testing::saveForViewing (image, c.name);
+        const auto image = test::render (meter);
+        test::saveForViewing (image, c.name);
 
         const juce::Rectangle<int> corner (4, c.height - 28, 28, 28);
         int wrenchPixels = 0;
 
         for (int y = corner.getY(); y < corner.getBottom(); ++y)
             for (int x = corner.getX(); x < std::min (corner.getRight(), c.width); ++x)
-                wrenchPixels += gui::testing::isNear (image.getPixelAt (x, y), wrenchColour, 2) ? 1 : 0;
+                wrenchPixels += test::isNear (image.getPixelAt (x, y), wrenchColour, 2) ? 1 : 0;
 
         EXPECT_EQ (wrenchPixels > 5, c.drawsButton) << c.name << ": " << wrenchPixels;
 

@@ -20,8 +20,8 @@ namespace rimo::audio
 {
 namespace
 {
-    using fixtures::RecordingListener;
-    using fixtures::TestProcessor;
+    using test::RecordingListener;
+    using test::TestProcessor;
     using Events = std::vector<std::string>;
 
     /** Parameters at indices 0 and 2 only, so index 1 is a hole in the table. */

@@ -69,7 +69,7 @@ TEST (PresetFileTest, ParsesOrdinaryPresetsWhateverTheyHoldInTextAndComments)
 
 TEST (PresetFileTest, ReadsFilesUpToTheCap)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto good = folder.write ("good.xml", juce::String::fromUTF8 ("\xef\xbb\xbf<Preset name=\"W\xc3\xa4rme\"/>"));
 
     // Padding in a comment keeps the file valid XML, so only its size is at fault.
@@ -87,7 +87,7 @@ TEST (PresetFileTest, ReadsFilesUpToTheCap)
 
 TEST (PresetFileTest, ReadsTheTextOfEachEncodingAndRepairsInvalidUtf8)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto warm = juce::String::fromUTF8 ("W\xc3\xa4rme");
     const auto preset = "<Preset name=\"" + warm + "\"/>";
 
@@ -116,7 +116,7 @@ TEST (PresetFileTest, ReadsTheTextOfEachEncodingAndRepairsInvalidUtf8)
 
 TEST (PresetFileTest, RefusesFifosAndDevicesAtOnce)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto fifo = folder.makeFifo ("fifo.xml");
     const auto zeros = folder.makeLink ("zeros.xml", "/dev/zero");
 
@@ -133,7 +133,7 @@ TEST (PresetFileTest, RefusesFifosAndDevicesAtOnce)
 
 TEST (PresetFileTest, WritesTheFileFormatExactly)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto file = folder.get().getChildFile ("Warm.xml");
 
     juce::XmlElement preset ("Preset");

@@ -14,9 +14,9 @@
 #include <vector>
 
 using namespace rimo;
-using rimo::audio::fixtures::RecordingListener;
-using rimo::audio::fixtures::TestCustomDataProcessor;
-using rimo::audio::fixtures::TestProcessor;
+using rimo::test::RecordingListener;
+using rimo::test::TestCustomDataProcessor;
+using rimo::test::TestProcessor;
 
 namespace
 {
@@ -148,7 +148,7 @@ protected:
         return { processor.getParameterValue (0), processor.getParameterValue (1), processor.getParameterValue (2) };
     }
 
-    const rimo::platform::testing::ScopedTestFolder root;
+    const rimo::test::ScopedTestFolder root;
     const rimo::test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
     std::vector<std::string> log;
     std::unique_ptr<RecordingListener> processorListener;

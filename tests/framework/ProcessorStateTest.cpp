@@ -21,9 +21,9 @@ namespace rimo::audio
 {
 namespace
 {
-    using fixtures::RecordingListener;
-    using fixtures::TestCustomDataProcessor;
-    using fixtures::TestProcessor;
+    using test::RecordingListener;
+    using test::TestCustomDataProcessor;
+    using test::TestProcessor;
     using Bytes = std::vector<std::uint8_t>;
     using Events = std::vector<std::string>;
 

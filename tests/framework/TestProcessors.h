@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-namespace rimo::audio::fixtures
+namespace rimo::test
 {
 
 /** Three parameters of the three kinds, registered at indices 0 to 2. */
-class TestProcessor : public BaseAudioProcessor
+class TestProcessor : public audio::BaseAudioProcessor
 {
 public:
     static constexpr std::int32_t gainIndex = 0;
@@ -51,23 +51,23 @@ public:
 
     std::string getName() const override { return "Test Processor"; }
 
-    TypedProcessorParameter<float> gain;
-    TypedProcessorParameter<std::int32_t> mode;
-    BoolProcessorParameter enabled;
+    audio::TypedProcessorParameter<float> gain;
+    audio::TypedProcessorParameter<std::int32_t> mode;
+    audio::BoolProcessorParameter enabled;
 };
 
 /** TestProcessor with custom data: items is what getCustomData hands out and what
     setCustomData replaces. */
-class TestCustomDataProcessor : public TestProcessor, public BaseCustomData
+class TestCustomDataProcessor : public TestProcessor, public audio::BaseCustomData
 {
 public:
-    bool getCustomData (std::vector<CustomDataItem>& list) override
+    bool getCustomData (std::vector<audio::CustomDataItem>& list) override
     {
         list.insert (list.end(), items.begin(), items.end());
         return true;
     }
 
-    bool setCustomData (const std::vector<CustomDataItem>& list) override
+    bool setCustomData (const std::vector<audio::CustomDataItem>& list) override
     {
         items = list;
         ++setCustomDataCalls;
@@ -75,16 +75,16 @@ public:
     }
 
     /** An item whose stream holds the bytes of text. */
-    static CustomDataItem makeItem (const std::string& name, const std::string& text)
+    static audio::CustomDataItem makeItem (const std::string& name, const std::string& text)
     {
-        CustomDataItem item { name, std::make_shared<files::MemoryStream>() };
+        audio::CustomDataItem item { name, std::make_shared<files::MemoryStream>() };
         item.data->write (text.data(), static_cast<std::int32_t> (text.size()));
         item.data->setPosition (0);
         return item;
     }
 
     /** The bytes of an item's stream as text. */
-    static std::string itemText (const CustomDataItem& item)
+    static std::string itemText (const audio::CustomDataItem& item)
     {
         if (item.data == nullptr || item.data->getTotalLength() == 0)
             return {};
@@ -92,7 +92,7 @@ public:
         return { reinterpret_cast<const char*> (item.data->getData()), static_cast<std::size_t> (item.data->getTotalLength()) };
     }
 
-    std::vector<CustomDataItem> items;
+    std::vector<audio::CustomDataItem> items;
     int setCustomDataCalls = 0;
 };
 
@@ -102,7 +102,7 @@ public:
     "info <index>". Values print in the "C" form with up to 6 significant digits;
     a non-null sender prints as "sender". Lines get prefix in front when given.
     Not synchronised: one notifying thread at a time. */
-class RecordingListener : public BaseAudioProcessor::Listener
+class RecordingListener : public audio::BaseAudioProcessor::Listener
 {
 public:
     explicit RecordingListener (std::string linePrefix = {}, std::vector<std::string>* sharedLog = nullptr)
@@ -120,7 +120,7 @@ public:
     void stateLoaded() override { record ("loaded"); }
     void parameterInfoChanged (std::int32_t index) override { record ("info " + std::to_string (index)); }
 
-    void signalFormatChanged (const SignalFormat& input, const SignalFormat& output) override
+    void signalFormatChanged (const audio::SignalFormat& input, const audio::SignalFormat& output) override
     {
         record ("formats " + std::to_string (input.getNumChannels()) + " " + text (input.sampleRate) + " "
                 + std::to_string (output.getNumChannels()) + " " + text (output.sampleRate));
@@ -144,4 +144,4 @@ private:
     std::vector<std::string>* log;
 };
 
-} // namespace rimo::audio::fixtures
+} // namespace rimo::test

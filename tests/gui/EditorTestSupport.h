@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-namespace rimo::gui::testing
+namespace rimo::test
 {
 
-class ManagedTestProcessor : public audio::fixtures::TestCustomDataProcessor, public ProcessorSettingsManager
+class ManagedTestProcessor : public TestCustomDataProcessor, public ProcessorSettingsManager
 {
 public:
     static constexpr std::int32_t settingId = 8192;
@@ -83,4 +83,4 @@ public:
     std::vector<std::pair<std::int32_t, float>> changes;
 };
 
-} // namespace rimo::gui::testing
+} // namespace rimo::test

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace rimo::gui::testing
+namespace rimo::test
 {
 
 /** The application-data roots point at an empty folder for the object's life, so
@@ -45,8 +45,8 @@ public:
     }
 
 private:
-    platform::testing::ScopedTestFolder root;
-    test::ScopedApplicationDataRoots roots { { root.path(), root.path() } };
+    ScopedTestFolder root;
+    ScopedApplicationDataRoots roots { { root.path(), root.path() } };
 };
 
 /** A theme of type Theme in English, made over an empty typeface folder, for a
@@ -58,7 +58,7 @@ struct ThemeTest : ::testing::Test
     Theme theme { localization::Language::English };
 
     /** Palette colour 0x2001000 + index of the theme. */
-    juce::Colour palette (int index) const { return theme.getThemeColour (colourIds::text + index); }
+    juce::Colour palette (int index) const { return theme.getThemeColour (gui::colourIds::text + index); }
 };
 
 /** A transparent width x height image that draw paints into. */
@@ -122,15 +122,15 @@ inline ::testing::AssertionResult isNear (juce::Colour actual, juce::Colour expe
 struct ThemeMaker
 {
     const char* name;
-    std::unique_ptr<BaseTheme> (*make)();
+    std::unique_ptr<gui::BaseTheme> (*make)();
 };
 
 /** The dark and the modern theme, in English. */
 inline std::vector<ThemeMaker> bothThemes()
 {
     return {
-        { "Dark", []() -> std::unique_ptr<BaseTheme> { return std::make_unique<DarkTheme> (localization::Language::English); } },
-        { "Modern", []() -> std::unique_ptr<BaseTheme> { return std::make_unique<ModernTheme> (localization::Language::English); } },
+        { "Dark", []() -> std::unique_ptr<gui::BaseTheme> { return std::make_unique<gui::DarkTheme> (localization::Language::English); } },
+        { "Modern", []() -> std::unique_ptr<gui::BaseTheme> { return std::make_unique<gui::ModernTheme> (localization::Language::English); } },
     };
 }
 
@@ -210,4 +210,4 @@ inline float strongestContrast (const juce::Image& image, juce::Rectangle<int> a
 /** The least luminance difference that keeps text readable on its box. */
 constexpr float readableContrast = 0.4f;
 
-} // namespace rimo::gui::testing
+} // namespace rimo::test

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-namespace rimo::gui::testing
+namespace rimo::test
 {
 
 /** Records what a property page tells its listeners. */
-struct RecordingPageListener : PropertyPageComponent::Listener
+struct RecordingPageListener : gui::PropertyPageComponent::Listener
 {
     struct Edit
     {
@@ -26,12 +26,12 @@ struct RecordingPageListener : PropertyPageComponent::Listener
         Variant value;
     };
 
-    void settingsApplied (PropertyPageComponent*, PropertyContainer* container) override
+    void settingsApplied (gui::PropertyPageComponent*, PropertyContainer* container) override
     {
         appliedContainers.push_back (container);
     }
 
-    void propertyEdited (PropertyPageComponent*, std::int32_t propertyId, const Variant& value) override
+    void propertyEdited (gui::PropertyPageComponent*, std::int32_t propertyId, const Variant& value) override
     {
         edits.push_back ({ propertyId, value });
     }
@@ -55,18 +55,18 @@ inline std::shared_ptr<TextEditorRepresentation> textRow (std::int32_t id, std::
 
 /** Types text into a row's text field or editable drop-down as a user would, and
     delivers the change messages. */
-inline void typeInto (BasePropertyUiElement& element, const juce::String& text)
+inline void typeInto (gui::BasePropertyUiElement& element, const juce::String& text)
 {
     if (auto* textEditor = dynamic_cast<juce::TextEditor*> (element.getComponent()))
         textEditor->setText (text, true);
     else if (auto* comboBox = dynamic_cast<juce::ComboBox*> (element.getComponent()))
         comboBox->setText (text, juce::sendNotificationAsync);
 
-    test::runMessageLoop (5);
+    runMessageLoop (5);
 }
 
 /** The text a row's text field or drop-down shows. */
-inline juce::String shownText (BasePropertyUiElement& element)
+inline juce::String shownText (gui::BasePropertyUiElement& element)
 {
     if (auto* textEditor = dynamic_cast<juce::TextEditor*> (element.getComponent()))
         return textEditor->getText();
@@ -76,4 +76,4 @@ inline juce::String shownText (BasePropertyUiElement& element)
     return {};
 }
 
-} // namespace rimo::gui::testing
+} // namespace rimo::test

@@ -12,10 +12,10 @@
 
 #include <optional>
 
-namespace rimo::gui::testing
+namespace rimo::test
 {
 
-namespace ids = colourIds;
+namespace ids = gui::colourIds;
 
 /** The value juce::LookAndFeel_V3 gives: the theme leaves the id alone. */
 constexpr std::optional<juce::uint32> fromV3 = std::nullopt;
@@ -146,10 +146,10 @@ inline void expectColourTable (juce::LookAndFeel& theme, std::optional<juce::uin
     for (const auto& row : themeColourTable)
     {
         const auto expected = (row.*column).value_or (plain.findColour (row.id).getARGB());
-        EXPECT_EQ (findColourOrBlack (component, row.id).getARGB(), expected) << row.name << std::hex << " 0x" << row.id;
+        EXPECT_EQ (gui::findColourOrBlack (component, row.id).getARGB(), expected) << row.name << std::hex << " 0x" << row.id;
     }
 
     component.setLookAndFeel (nullptr);
 }
 
-} // namespace rimo::gui::testing
+} // namespace rimo::test

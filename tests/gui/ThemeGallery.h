@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace rimo::gui::testing
+namespace rimo::test
 {
 
 /** The theme's header strip with a product and a track name. */
@@ -22,7 +22,7 @@ class HeaderStrip : public juce::Component
 public:
     void paint (juce::Graphics& g) override
     {
-        if (auto* theme = dynamic_cast<BaseTheme*> (&getLookAndFeel()))
+        if (auto* theme = dynamic_cast<gui::BaseTheme*> (&getLookAndFeel()))
             theme->drawHeader (g, getWidth(), getHeight(), nameAreaWidth, "Brink", "Vocals", juce::Colour (0x00000000));
     }
 
@@ -41,9 +41,9 @@ public:
         buttonOff.setButtonText ("Off");
         buttonOn.setButtonText ("On");
         buttonOn.setToggleState (true, juce::dontSendNotification);
-        iconButton.setIcon (createIcon (Icon::Undo));
+        iconButton.setIcon (gui::createIcon (gui::Icon::Undo));
         dropdownButton.setButtonText ("Presets");
-        dropdownButton.setStyleFlags (IconButton::textStyle | IconButton::dropdownStyle);
+        dropdownButton.setStyleFlags (gui::IconButton::textStyle | gui::IconButton::dropdownStyle);
 
         toggleWithTextOn.setButtonText ("Auto release");
         toggleWithTextOn.setToggleState (true, juce::dontSendNotification);
@@ -111,7 +111,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        if (auto* theme = dynamic_cast<BaseTheme*> (&getLookAndFeel()))
+        if (auto* theme = dynamic_cast<gui::BaseTheme*> (&getLookAndFeel()))
             theme->drawBackground (g, getWidth(), getHeight());
     }
 
@@ -154,8 +154,8 @@ public:
 
     HeaderStrip header;
     juce::TextButton buttonOff, buttonOn;
-    IconButton iconButton { "icon", {} };
-    IconButton dropdownButton { "dropdown", {} };
+    gui::IconButton iconButton { "icon", {} };
+    gui::IconButton dropdownButton { "dropdown", {} };
     juce::ToggleButton toggleWithTextOn, toggleWithTextOff, powerOn, powerOff;
     juce::Slider rotaryEnabled, rotaryDisabled, horizontal, vertical;
     juce::ComboBox comboFocused, comboPlain;
@@ -196,7 +196,7 @@ public:
         for a person to look at. */
     juce::Image render (const juce::String& name)
     {
-        const auto image = testing::render (gallery);
+        const auto image = test::render (gallery);
         saveForViewing (image, name);
         return image;
     }
@@ -204,4 +204,4 @@ public:
     ThemeGallery gallery;
 };
 
-} // namespace rimo::gui::testing
+} // namespace rimo::test

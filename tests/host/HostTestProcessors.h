@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-namespace rimo::host_test
+namespace rimo::test
 {
 
 class HostTestFolders
@@ -58,17 +58,17 @@ public:
     /** Creates relativePath under the root with text. */
     juce::File write (const juce::String& relativePath, const juce::String& text) const { return root.write (relativePath, text); }
 
-    const platform::testing::ScopedTestFolder root;
+    const ScopedTestFolder root;
 
 private:
     const juce::ScopedJuceInitialiser_GUI juce;
-    const test::ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
+    const ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
 };
 
 /** TestProcessor and its settings manager in one object; lists persistent
     properties when given some (their ids must hold values before the wrapper
     is built). */
-class ManagedProcessor : public audio::fixtures::TestProcessor, public ProcessorSettingsManager
+class ManagedProcessor : public TestProcessor, public ProcessorSettingsManager
 {
 public:
     explicit ManagedProcessor (std::vector<std::pair<std::string, std::int32_t>> persistent = {})
@@ -93,7 +93,7 @@ public:
     - shortBy > 0: returns that many samples fewer than it got;
     - failNextBlock: throws std::runtime_error "scripted failure" once.
     It counts resets and records whether denormals were flushed while it ran. */
-class ScriptedProcessor : public audio::fixtures::TestProcessor
+class ScriptedProcessor : public TestProcessor
 {
 public:
     audio::LatencyInfo getLatencyInfo() const override
@@ -161,4 +161,4 @@ private:
     audio::SignalFifo pending;
 };
 
-} // namespace rimo::host_test
+} // namespace rimo::test

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace rimo::host_test
+namespace rimo::test
 {
 
 class PrivateDisplay : public ::testing::Environment
@@ -27,7 +27,7 @@ public:
     {
         server = std::make_unique<ScopedXvfb> (width, height, dpi);
         setenv ("DISPLAY", server->getDisplayName().c_str(), 1);
-        test::internWindowManagerAtoms();
+        internWindowManagerAtoms();
     }
 
     void TearDown() override
@@ -42,4 +42,4 @@ private:
 // Registered before main runs, so every test and the module see this display.
 inline auto* const privateDisplay = ::testing::AddGlobalTestEnvironment (new PrivateDisplay);
 
-} // namespace rimo::host_test
+} // namespace rimo::test

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-namespace rimo::host_test
+namespace rimo::test
 {
 
 class PrivateUserFolder : public ::testing::Environment
@@ -42,4 +42,4 @@ public:
 // Registered before main runs, so no test sees the real folder.
 inline auto* const privateUserFolder = ::testing::AddGlobalTestEnvironment (new PrivateUserFolder);
 
-} // namespace rimo::host_test
+} // namespace rimo::test

@@ -12,8 +12,8 @@ namespace rimo
 {
 namespace
 {
-    using host_test::HostTestFolders;
-    using host_test::ManagedProcessor;
+    using test::HostTestFolders;
+    using test::ManagedProcessor;
     using test::ScopedHostEnvironment;
 
     // Stands in for the product editor: 680 x 424, counting its refreshes.

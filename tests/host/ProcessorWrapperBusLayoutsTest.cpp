@@ -12,9 +12,9 @@ namespace rimo
 {
 namespace
 {
-    using audio::fixtures::TestProcessor;
-    using host_test::wrap;
     using test::ScopedHostEnvironment;
+    using test::TestProcessor;
+    using test::wrap;
 
     /** Allows different input and output formats. */
     class FlexibleProcessor : public TestProcessor

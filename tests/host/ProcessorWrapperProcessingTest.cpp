@@ -12,9 +12,9 @@ namespace rimo
 {
 namespace
 {
-    using host_test::buses;
-    using host_test::ScriptedProcessor;
-    using host_test::wrap;
+    using test::buses;
+    using test::ScriptedProcessor;
+    using test::wrap;
 
     juce::AudioBuffer<float> impulse (int channels, int length, int position)
     {

@@ -12,10 +12,10 @@ namespace rimo
 {
 namespace
 {
-    using host_test::headerAndState;
-    using host_test::ManagedProcessor;
-    using host_test::withName;
-    using host_test::wrap;
+    using test::headerAndState;
+    using test::ManagedProcessor;
+    using test::withName;
+    using test::wrap;
 
     juce::String presetWithGain (float gain)
     {

@@ -15,10 +15,10 @@ namespace rimo
 {
 namespace
 {
-    using audio::fixtures::TestProcessor;
-    using host_test::ManagedProcessor;
-    using host_test::PropertyLog;
-    using host_test::wrap;
+    using test::ManagedProcessor;
+    using test::PropertyLog;
+    using test::TestProcessor;
+    using test::wrap;
 
     juce::String storedValue (const juce::File& settingsFile, const juce::String& key)
     {

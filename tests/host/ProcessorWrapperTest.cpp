@@ -16,16 +16,16 @@ namespace rimo
 {
 namespace
 {
-    using audio::fixtures::RecordingListener;
-    using audio::fixtures::TestProcessor;
-    using host_test::append;
-    using host_test::appendText;
-    using host_test::Bytes;
-    using host_test::headerAndState;
-    using host_test::ManagedProcessor;
-    using host_test::PropertyLog;
-    using host_test::withName;
-    using host_test::wrap;
+    using test::append;
+    using test::appendText;
+    using test::Bytes;
+    using test::headerAndState;
+    using test::ManagedProcessor;
+    using test::PropertyLog;
+    using test::RecordingListener;
+    using test::TestProcessor;
+    using test::withName;
+    using test::wrap;
 
     Bytes chunkOf (ProcessorWrapper& wrapper)
     {

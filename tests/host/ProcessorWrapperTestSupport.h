@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace rimo::host_test
+namespace rimo::test
 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -96,7 +96,7 @@ public:
     std::vector<std::string> lines;
 };
 
-} // namespace rimo::host_test
+} // namespace rimo::test
 
 namespace rimo
 {
@@ -104,7 +104,7 @@ namespace rimo
 class ProcessorWrapperTest : public ::testing::Test
 {
 protected:
-    host_test::HostTestFolders folders;
+    test::HostTestFolders folders;
 };
 
 } // namespace rimo

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace rimo
+namespace rimo::test
 {
 namespace
 {
@@ -81,4 +81,4 @@ void ScopedXvfb::stop()
     server = -1;
 }
 
-} // namespace rimo
+} // namespace rimo::test

@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace rimo
+namespace rimo::test
 {
 
 /** A virtual X display of its own for the lifetime of the object: an Xvfb server
@@ -30,4 +30,4 @@ private:
     std::string displayName;
 };
 
-} // namespace rimo
+} // namespace rimo::test

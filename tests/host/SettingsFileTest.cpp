@@ -12,7 +12,7 @@ namespace rimo
 {
 namespace
 {
-    using platform::testing::ScopedTestFolder;
+    using test::ScopedTestFolder;
 
     std::string repeat (const std::string& text, int times)
     {

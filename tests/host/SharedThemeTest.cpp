@@ -19,7 +19,7 @@ namespace
         const auto buses = ProcessorWrapper::BusesProperties()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-        return std::make_unique<ProcessorWrapper> (std::make_shared<audio::fixtures::TestProcessor>(), "Kelvora", "Brink", "1.0.59", buses);
+        return std::make_unique<ProcessorWrapper> (std::make_shared<test::TestProcessor>(), "Kelvora", "Brink", "1.0.59", buses);
     }
 
     bool defaultLookIsATheme()
@@ -38,7 +38,7 @@ namespace
     class SharedThemeTest : public ::testing::Test
     {
     protected:
-        host_test::HostTestFolders folders;
+        test::HostTestFolders folders;
     };
 }
 

@@ -13,8 +13,8 @@ int main()
     try
     {
         // First, so the display is ready for the module.
-        rimo::X11HostWindow window;
-        rimo::Vst2Host host (BRINK_VST2_MODULE);
+        rimo::test::X11HostWindow window;
+        rimo::test::Vst2Host host (BRINK_VST2_MODULE);
         host.open();
 
         const auto rectangle = host.getEditorRectangle();

@@ -14,6 +14,10 @@ namespace rimo
 {
 namespace
 {
+    using test::ScopedXvfb;
+    using test::Vst2Host;
+    using test::X11HostWindow;
+
     // What the probe, running as an EDIUS host on display, printed.
     std::string probeOutput (const std::string& display)
     {

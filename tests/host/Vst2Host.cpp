@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace rimo
+namespace rimo::test
 {
 namespace
 {
@@ -357,4 +357,4 @@ const AEffect& Vst2Host::record() const
     return *effect;
 }
 
-} // namespace rimo
+} // namespace rimo::test

@@ -9,7 +9,7 @@
 
 struct AEffect;
 
-namespace rimo
+namespace rimo::test
 {
 
 /** A VST 2.4 host for tests, written on Debian's reverse-engineered declarations
@@ -151,4 +151,4 @@ private:
     std::vector<Callback> callbacks;
 };
 
-} // namespace rimo
+} // namespace rimo::test

@@ -18,6 +18,8 @@ namespace rimo
 {
 namespace
 {
+    using test::Vst2Host;
+
     using Channels = std::vector<std::vector<float>>;
 
     constexpr int fourCharacterCode (const char (&code)[5])

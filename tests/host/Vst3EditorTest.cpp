@@ -36,7 +36,7 @@ namespace
             setOpaque (true);
             addAndMakeVisible (*editor);
             editor->setTopLeftPosition (editorX, editorY);
-            setBounds (0, 0, host_test::PrivateDisplay::width - 80, host_test::PrivateDisplay::height - 80);
+            setBounds (0, 0, test::PrivateDisplay::width - 80, test::PrivateDisplay::height - 80);
             addToDesktop (0);
             setVisible (true);
         }
@@ -282,7 +282,7 @@ namespace
     private:
         void run()
         {
-            const auto source = noise (2, blockSize, 5);
+            const auto source = test::noise (2, blockSize, 5);
             juce::AudioBuffer<float> block (2, blockSize);
             juce::MidiBuffer midi;
             while (running)
@@ -348,7 +348,7 @@ TEST_F (Vst3EditorTest, OpensAndClosesFiftyTimesWhileAudioIsProcessed)
     // With every editor gone, the instance processes exactly as one that never had one.
     const auto fresh = createInstance (48000.0, AudioThread::blockSize);
     ASSERT_NE (fresh, nullptr);
-    const auto input = noise (2, 16 * AudioThread::blockSize, 9);
+    const auto input = test::noise (2, 16 * AudioThread::blockSize, 9);
     const auto expected = processedFromStart (*fresh, input);
     const auto output = processedFromStart (*plugin, input);
     for (int c = 0; c < 2; ++c)

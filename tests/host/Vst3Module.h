@@ -13,7 +13,7 @@
 #include <memory>
 #include <random>
 
-namespace rimo
+namespace rimo::test
 {
 
 /** Noise in -1..1, the same for the same seed. Allocates. */
@@ -27,6 +27,11 @@ inline juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
             signal.setSample (c, i, amplitude (random));
     return signal;
 }
+
+} // namespace rimo::test
+
+namespace rimo
+{
 
 /** Tests of the module through JUCE's VST3 host, on the message thread. */
 class Vst3ModuleTest : public ::testing::Test

@@ -575,7 +575,7 @@ TEST_F (Vst3LimiterTest, KeepsHotMaterialBelowTheCeiling)
         plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (oversampling));
         settle (*plugin, 512, 2);
 
-        auto signal = noise (2, 44100, 3);
+        auto signal = test::noise (2, 44100, 3);
         for (int start = 0; start < signal.getNumSamples(); start += 512)
         {
             const auto length = std::min (512, signal.getNumSamples() - start);
@@ -593,7 +593,7 @@ TEST_F (Vst3LimiterTest, KeepsHotMaterialBelowTheCeiling)
 
 TEST_F (Vst3LimiterTest, RestoresEveryParameterAndThePresetNameInASecondInstance)
 {
-    const auto presets = host_test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+    const auto presets = test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
     std::filesystem::create_directories (presets);
     juce::File (presets.string()).getChildFile ("Warm.xml").replaceWithText ("<Preset><ParameterSettings><Parameter id=\"3\" value=\"250\"/></ParameterSettings><CustomData/></Preset>");
 
@@ -684,7 +684,7 @@ TEST_F (Vst3LimiterTest, SurvivesRandomBlocksRatesAndAutomationOfEveryParameter)
         const auto plugin = preparedInstance (sampleRateHz, 8192);
         ASSERT_NE (plugin, nullptr);
         const auto& parameters = plugin->getParameters();
-        const auto source = noise (2, 8192, (unsigned) sampleRateHz);
+        const auto source = test::noise (2, 8192, (unsigned) sampleRateHz);
 
         for (int done = 0; done < (int) sampleRateHz / 2;)
         {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <thread>
 
-namespace rimo
+namespace rimo::test
 {
 
 X11HostWindow::X11HostWindow()
-    : display (test::internWindowManagerAtoms() ? XOpenDisplay (nullptr) : nullptr)
+    : display (internWindowManagerAtoms() ? XOpenDisplay (nullptr) : nullptr)
 {
     if (display == nullptr)
         throw std::runtime_error ("no X display to open an editor on");
@@ -63,4 +63,4 @@ std::optional<X11HostWindow::Size> X11HostWindow::waitForEmbeddedSize (const std
     return std::nullopt;
 }
 
-} // namespace rimo
+} // namespace rimo::test

@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace rimo
+namespace rimo::test
 {
 
 /** A host's editor window on the X display of $DISPLAY, for a plug-in to open its
@@ -45,4 +45,4 @@ private:
     unsigned long window = 0;
 };
 
-} // namespace rimo
+} // namespace rimo::test

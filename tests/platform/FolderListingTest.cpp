@@ -26,7 +26,7 @@ std::vector<std::string> names (const juce::Array<juce::File>& files)
 
 /** Creates a file in folder by a name of any bytes, which juce::File cannot spell
         when they are no UTF-8. */
-void createFileNamed (const rimo::platform::testing::ScopedTestFolder& folder, const std::string& name)
+void createFileNamed (const rimo::test::ScopedTestFolder& folder, const std::string& name)
 {
     std::ofstream (folder.path() + "/" + name) << "<Preset/>";
 }
@@ -34,7 +34,7 @@ void createFileNamed (const rimo::platform::testing::ScopedTestFolder& folder, c
 
 TEST (FolderListingTest, MatchesTheWildcardIgnoringCaseAndSortsLikeWindows)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
 
     for (const char* name : { "Zeta.xml", "alpha.xml", "Song.XML", "mid.Xml", ".hidden.xml", "notes.txt", "xml", "a.xml.bak" })
         folder.write (name);
@@ -47,7 +47,7 @@ TEST (FolderListingTest, MatchesTheWildcardIgnoringCaseAndSortsLikeWindows)
 
 TEST (FolderListingTest, FoldersAreSortedIgnoringCaseAndOnlyOneLevelDeep)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
 
     for (const char* name : { "Zeta", "alpha", ".hidden", "Mid.Dot", "alpha/deeper" })
         folder.get().getChildFile (name).createDirectory();
@@ -60,7 +60,7 @@ TEST (FolderListingTest, FoldersAreSortedIgnoringCaseAndOnlyOneLevelDeep)
 
 TEST (FolderListingTest, ListsRegularFilesAndLinksToThemOnly)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto preset = folder.write ("a.xml");
     folder.makeLink ("link.xml", preset.getFullPathName());
     folder.makeFifo ("p.xml");
@@ -75,7 +75,7 @@ TEST (FolderListingTest, ListsRegularFilesAndLinksToThemOnly)
 
 TEST (FolderListingTest, LeavesOutNamesThatAreNoUtf8AndListsTheOthersAsTheFilesOnDisk)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
 
     for (const char* name : { "bad\xff\xfename.xml", "cut\xc3.xml", "W\xc3\xa4rme.xml", "~home.xml", "good.xml" })
         createFileNamed (folder, name);
@@ -97,7 +97,7 @@ TEST (FolderListingTest, LeavesOutNamesThatAreNoUtf8AndListsTheOthersAsTheFilesO
 
 TEST (FolderListingTest, MissingFolderGivesNothing)
 {
-    const rimo::platform::testing::ScopedTestFolder folder;
+    const rimo::test::ScopedTestFolder folder;
     const auto missing = folder.get().getChildFile ("missing");
 
     EXPECT_TRUE (findChildFilesIgnoringCase (missing, "*.xml").isEmpty());

@@ -6,7 +6,7 @@
 
 using rimo::platform::isRegularFile;
 using rimo::platform::readRegularFile;
-using rimo::platform::testing::ScopedTestFolder;
+using rimo::test::ScopedTestFolder;
 using Status = rimo::platform::RegularFileContents::Status;
 
 TEST (RegularFileTest, ReadsOnlyRegularFilesWithinTheBound)

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 using namespace rimo::platform;
-using rimo::platform::testing::ScopedTestFolder;
 using rimo::test::ScopedApplicationDataRoots;
+using rimo::test::ScopedTestFolder;
 
 namespace
 {

@@ -29,7 +29,7 @@ public:
 
 private:
     const juce::String name;
-    platform::testing::ScopedTestFolder root;
+    ScopedTestFolder root;
     ScopedApplicationDataRoots roots { { root.path() + "/common", root.path() + "/user" } };
 };
 

@@ -14,14 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace rimo::platform::testing
+namespace rimo::test
 {
 
 class ScopedTestFolder
 {
 public:
     ScopedTestFolder()
-        : folder (juce::File (fromUtf8 (getTemporaryFolder()))
+        : folder (juce::File (platform::fromUtf8 (platform::getTemporaryFolder()))
                       .getNonexistentChildFile ("brink-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), {}, false))
     {
         folder.createDirectory();
@@ -88,4 +88,4 @@ private:
     juce::File folder;
 };
 
-} // namespace rimo::platform::testing
+} // namespace rimo::test

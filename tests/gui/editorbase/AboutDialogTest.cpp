@@ -94,8 +94,8 @@ TEST (AboutDialogTest, RendersTheLogoInTheTextColourOnTheThemeBackground)
     dialog.setLookAndFeel (&theme);
     dialog.setProductName ("Brink");
 
-    const auto image = rimo::gui::testing::render (dialog);
-    rimo::gui::testing::saveForViewing (image, "AboutDialog");
+    const auto image = rimo::test::render (dialog);
+    rimo::test::saveForViewing (image, "AboutDialog");
 
     // Outside the logo and the labels the theme's background shows.
     juce::Image background (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);

@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    rimo::platform::testing::ScopedTestFolder folder;
+    rimo::test::ScopedTestFolder folder;
     rimo::test::ScopedApplicationDataRoots roots { { folder.get().getFullPathName().toStdString(), {} } };
 };
 } // namespace

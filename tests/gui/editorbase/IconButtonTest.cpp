@@ -6,9 +6,9 @@
 
 using rimo::gui::DarkTheme;
 using rimo::gui::IconButton;
-using rimo::gui::testing::isNear;
-using rimo::gui::testing::ScopedTypefaceFolder;
 using rimo::localization::Language;
+using rimo::test::isNear;
+using rimo::test::ScopedTypefaceFolder;
 
 namespace
 {
@@ -85,8 +85,8 @@ TEST_F (IconButtonTest, IconOnlyButtonDrawsItsIconInsideTheInsetAndShiftsItWhile
     button.setIconInset (1.0f / 6.0f);
     button.setIcon (squareIcon());
 
-    const auto image = rimo::gui::testing::render (button);
-    rimo::gui::testing::saveForViewing (image, "IconButton-square");
+    const auto image = rimo::test::render (button);
+    rimo::test::saveForViewing (image, "IconButton-square");
 
     // The 16 x 16 square at (4, 4), white.
     EXPECT_EQ (image.getPixelAt (4, 4).getARGB(), 0xffffffffu);
@@ -109,7 +109,7 @@ TEST_F (IconButtonTest, OnlyOpaqueBlackIsRecoloured)
     button.setIconInset (0.0f);
     button.setIcon (halfBlackIcon());
 
-    const auto image = rimo::gui::testing::render (button);
+    const auto image = rimo::test::render (button);
     EXPECT_EQ (image.getPixelAt (10, 20).getARGB(), 0xffffffffu);
     EXPECT_EQ (image.getPixelAt (30, 20).getARGB(), 0xffff0000u);
 }
@@ -152,8 +152,8 @@ TEST_F (IconButtonTest, CaretSitsInTheRightHalfHeightAndIsDarkRedWhenEnabled)
     button.setBounds (0, 0, 100, 24);
     button.setStyleFlags (IconButton::noBackgroundStyle | IconButton::dropdownStyle);
 
-    const auto image = rimo::gui::testing::render (button);
-    rimo::gui::testing::saveForViewing (image, "IconButton-caret");
+    const auto image = rimo::test::render (button);
+    rimo::test::saveForViewing (image, "IconButton-caret");
 
     const auto caret = image.getPixelAt (53, 11);
     EXPECT_GT (caret.getAlpha(), 200);
@@ -164,7 +164,7 @@ TEST_F (IconButtonTest, CaretSitsInTheRightHalfHeightAndIsDarkRedWhenEnabled)
 
     button.setEnabled (false);
     // Disabled: the caret takes the half-alpha text colour.
-    EXPECT_TRUE (isNear (rimo::gui::testing::render (button).getPixelAt (53, 11), juce::Colour (0x80ffffff)));
+    EXPECT_TRUE (isNear (rimo::test::render (button).getPixelAt (53, 11), juce::Colour (0x80ffffff)));
 }
 
 TEST_F (IconButtonTest, TextButtonCentresItsTextInTheContentArea)
@@ -173,7 +173,7 @@ TEST_F (IconButtonTest, TextButtonCentresItsTextInTheContentArea)
     button.setStyleFlags (IconButton::noBackgroundStyle | IconButton::textStyle);
     button.setButtonText ("A");
 
-    const auto image = rimo::gui::testing::render (button);
+    const auto image = rimo::test::render (button);
     juce::Rectangle<int> ink;
 
     for (auto y = 0; y < image.getHeight(); ++y)
@@ -215,7 +215,7 @@ TEST_F (IconButtonTest, PressOnTheCaretGoesToTheDropdownListenerWithoutAClick)
         button.addToDesktop (0);
         button.setVisible (true);
 
-        rimo::gui::testing::click (button, { c.x, 12.0f });
+        rimo::test::click (button, { c.x, 12.0f });
 
         EXPECT_EQ (dropdown.calls, c.dropdownCalls) << c.what;
         EXPECT_EQ (clicks, c.clicks) << c.what;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using rimo::audio::fixtures::RecordingListener;
-using rimo::audio::fixtures::TestProcessor;
 using rimo::gui::ProcessorParameterSlider;
+using rimo::test::RecordingListener;
+using rimo::test::TestProcessor;
 
 namespace
 {
@@ -284,7 +284,7 @@ TEST_F (ProcessorParameterSliderTest, RendersARowOfSlidersWithTheThumbAtTheValue
     }
 
     const auto image = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
-    rimo::gui::testing::saveForViewing (image, "SliderRow");
+    rimo::test::saveForViewing (image, "SliderRow");
 
     // The horizontal slider's thumb sits at its maximum, not at its minimum.
     const auto y = horizontal.getY() + (horizontal.getHeight() - 18) / 2;
@@ -298,9 +298,9 @@ TEST_F (ProcessorParameterSliderTest, RendersARowOfSlidersWithTheThumbAtTheValue
 
 TEST_F (ProcessorParameterSliderTest, TextBoxTextStandsOutFromTheBoxInBothThemes)
 {
-    using rimo::gui::testing::LookArrival;
+    using rimo::test::LookArrival;
 
-    for (const auto& theme : rimo::gui::testing::bothThemes())
+    for (const auto& theme : rimo::test::bothThemes())
     {
         for (const auto arrival : { LookArrival::asDefault, LookArrival::onParentBefore, LookArrival::onParentAfter })
         {
@@ -310,7 +310,7 @@ TEST_F (ProcessorParameterSliderTest, TextBoxTextStandsOutFromTheBoxInBothThemes
             row.setSize (120, 60);
             std::unique_ptr<ProcessorParameterSlider> gain;
 
-            const rimo::gui::testing::ScopedLook styled (row, *look, arrival, [&] {
+            const rimo::test::ScopedLook styled (row, *look, arrival, [&] {
                 gain = std::make_unique<ProcessorParameterSlider> ("Gain");
                 gain->setSliderStyle (juce::Slider::LinearHorizontal);
                 gain->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
@@ -320,7 +320,7 @@ TEST_F (ProcessorParameterSliderTest, TextBoxTextStandsOutFromTheBoxInBothThemes
             });
 
             const auto image = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
-            rimo::gui::testing::saveForViewing (image, juce::String ("SliderTextBox-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
+            rimo::test::saveForViewing (image, juce::String ("SliderTextBox-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
 
             const auto& children = gain->getChildren();
             const auto box = std::find_if (children.begin(), children.end(),
@@ -329,8 +329,8 @@ TEST_F (ProcessorParameterSliderTest, TextBoxTextStandsOutFromTheBoxInBothThemes
             const auto boxBounds = (*box)->getBounds() + gain->getPosition();
             const auto fill = image.getPixelAt (boxBounds.getX() + 3, boxBounds.getCentreY());
 
-            EXPECT_TRUE (rimo::gui::testing::isNear (fill, look->findColour (juce::Slider::textBoxBackgroundColourId)));
-            EXPECT_GE (rimo::gui::testing::strongestContrast (image, boxBounds.reduced (3), fill), rimo::gui::testing::readableContrast);
+            EXPECT_TRUE (rimo::test::isNear (fill, look->findColour (juce::Slider::textBoxBackgroundColourId)));
+            EXPECT_GE (rimo::test::strongestContrast (image, boxBounds.reduced (3), fill), rimo::test::readableContrast);
         }
     }
 }

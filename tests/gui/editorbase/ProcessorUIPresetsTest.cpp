@@ -17,10 +17,10 @@
 
 using namespace rimo;
 using rimo::audio::ProcessorUI;
-using rimo::audio::fixtures::TestCustomDataProcessor;
-using rimo::audio::fixtures::TestProcessor;
-using rimo::gui::testing::ManagedTestProcessor;
-using rimo::gui::testing::RecordingEditor;
+using rimo::test::ManagedTestProcessor;
+using rimo::test::RecordingEditor;
+using rimo::test::TestCustomDataProcessor;
+using rimo::test::TestProcessor;
 
 namespace
 {

@@ -18,9 +18,9 @@
 
 using namespace rimo;
 using rimo::audio::ProcessorUI;
-using rimo::audio::fixtures::TestProcessor;
-using rimo::gui::testing::ManagedTestProcessor;
-using rimo::gui::testing::RecordingEditor;
+using rimo::test::ManagedTestProcessor;
+using rimo::test::RecordingEditor;
+using rimo::test::TestProcessor;
 
 namespace
 {
@@ -402,7 +402,7 @@ TEST_F (ProcessorUITest, RendersThePreferencesPageBelowTheHeader)
     editor.showPreferences();
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    gui::testing::saveForViewing (image, "PreferencesPage");
+    test::saveForViewing (image, "PreferencesPage");
 
     // The header strip is left to the header; below it the page draws the theme's
     // background.

@@ -17,7 +17,7 @@ namespace rimo::gui
 {
 namespace
 {
-    using audio::fixtures::TestProcessor;
+    using test::TestProcessor;
     using Rows = std::vector<PresetSearchModel::Row>;
 
     class ManagedProcessor : public TestProcessor, public ProcessorSettingsManager
@@ -64,7 +64,7 @@ namespace
 
         PresetSearchModel::Row reset() const { return { ProcessorSettingsManager::resetPresetPath, "Reset" }; }
 
-        platform::testing::ScopedTestFolder folder;
+        test::ScopedTestFolder folder;
         test::ScopedApplicationDataRoots roots { { folder.get().getChildFile ("common").getFullPathName().toStdString(),
                                                    folder.get().getChildFile ("user").getFullPathName().toStdString() } };
         ManagedProcessor processor;
@@ -204,7 +204,7 @@ TEST_F (PresetSearchModelTest, PaintsARowWithTheColoursOfItsSource)
 
     for (const auto& c : cases)
     {
-        const auto image = testing::drawnImage (c.width, 20, [&] (juce::Graphics& g) {
+        const auto image = test::drawnImage (c.width, 20, [&] (juce::Graphics& g) {
             model.paintListBoxItem (c.row, g, c.width, 20, c.selected);
         });
         const auto background = c.selected ? accent : darkFill;

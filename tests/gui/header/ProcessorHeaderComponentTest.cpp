@@ -25,7 +25,7 @@ using rimo::gui::ProcessorHeaderComponent;
 
 namespace
 {
-using rimo::audio::fixtures::TestProcessor;
+using rimo::test::TestProcessor;
 
 class ManagedProcessor : public TestProcessor, public rimo::ProcessorSettingsManager
 {
@@ -98,7 +98,7 @@ protected:
     void setGain (float gainDb) { processor.setParameterValue (TestProcessor::gainIndex, gainDb, nullptr, false); }
     void click (juce::Button& button) { header.buttonClicked (&button); }
 
-    rimo::platform::testing::ScopedTestFolder folder;
+    rimo::test::ScopedTestFolder folder;
     rimo::test::ScopedApplicationDataRoots roots { { folder.get().getChildFile ("common").getFullPathName().toStdString(),
                                                      folder.get().getChildFile ("user").getFullPathName().toStdString() } };
     ManagedProcessor processor;
@@ -442,8 +442,8 @@ TEST (ProcessorHeaderComponentLookTest, WithoutThemePaintsOnlyItsStrip)
     header.setLookAndFeel (&plain);
     header.setSize (width, 48);
 
-    const auto image = rimo::gui::testing::render (header);
-    rimo::gui::testing::saveForViewing (image, "ProcessorHeader-plain");
+    const auto image = rimo::test::render (header);
+    rimo::test::saveForViewing (image, "ProcessorHeader-plain");
     header.setLookAndFeel (nullptr);
 
     const auto lastStripRow = ProcessorHeaderComponent::paintedHeight - 1;
@@ -459,7 +459,7 @@ TEST (ProcessorHeaderComponentLookTest, WithoutThemePaintsOnlyItsStrip)
 
     for (const auto& probe : probes)
         for (const int x : { 0, width / 2, width - 1 })
-            EXPECT_TRUE (rimo::gui::testing::isNear (image.getPixelAt (x, probe.y), probe.expected, 0)) << probe.what << " at x " << x;
+            EXPECT_TRUE (rimo::test::isNear (image.getPixelAt (x, probe.y), probe.expected, 0)) << probe.what << " at x " << x;
 }
 
 TEST_F (ProcessorHeaderComponentTest, RendersWithTheDarkTheme)
@@ -494,8 +494,8 @@ TEST_F (ProcessorHeaderComponentTest, RendersWithTheDarkTheme)
 
         header.setBounds (0, 0, c.width, 48);
         header.updateLayout();
-        const auto image = rimo::gui::testing::render (header);
-        rimo::gui::testing::saveForViewing (image, c.file);
+        const auto image = rimo::test::render (header);
+        rimo::test::saveForViewing (image, c.file);
 
         const auto background = image.getPixelAt (c.width / 2, 2);
         const auto currentPreset = header.getCurrentPresetButton().getBounds().getCentre();
@@ -504,7 +504,7 @@ TEST_F (ProcessorHeaderComponentTest, RendersWithTheDarkTheme)
 
         if (! c.trackName.empty())
         {
-            EXPECT_TRUE (rimo::gui::testing::isNear (image.getPixelAt (54, 28), trackColour, 8)) << "the track mark";
+            EXPECT_TRUE (rimo::test::isNear (image.getPixelAt (54, 28), trackColour, 8)) << "the track mark";
         }
     }
 

@@ -17,7 +17,7 @@ namespace rimo::gui
 {
 namespace
 {
-    using testing::WriteCounter;
+    using test::WriteCounter;
 
     const std::string squareSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>";
 

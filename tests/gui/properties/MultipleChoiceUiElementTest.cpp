@@ -16,8 +16,8 @@ namespace rimo::gui
 {
 namespace
 {
-    using testing::RecordingPageListener;
-    using testing::WriteCounter;
+    using test::RecordingPageListener;
+    using test::WriteCounter;
 
     constexpr std::int32_t id = 4;
 

@@ -22,10 +22,10 @@ namespace rimo::gui
 {
 namespace
 {
-    using testing::RecordingPageListener;
-    using testing::shownText;
-    using testing::textRow;
-    using testing::typeInto;
+    using test::RecordingPageListener;
+    using test::shownText;
+    using test::textRow;
+    using test::typeInto;
     using Rect = juce::Rectangle<int>;
 
     enum class RowKind
@@ -489,7 +489,7 @@ namespace
             return boundsOf (component ? element->getComponent() : element->getLabel());
         }
 
-        testing::ScopedTypefaceFolder typefaces;
+        test::ScopedTypefaceFolder typefaces;
         DarkTheme theme { localization::Language::English };
         PropertyContainer container;
         PropertyEditor editor { "Settings", &container, PropertyEditor::modal };
@@ -510,11 +510,11 @@ namespace
 TEST (PropertyEditorTest, RendersEveryKindOfRowThroughTheTheme)
 {
     RenderedPage page;
-    const auto image = testing::render (page.editor);
-    testing::saveForViewing (image, "PropertyEditor");
+    const auto image = test::render (page.editor);
+    test::saveForViewing (image, "PropertyEditor");
 
     const auto background = juce::Colour (0xff454954);
-    EXPECT_TRUE (testing::isNear (image.getPixelAt (8, 8), background.withMultipliedBrightness (0.75f)));
+    EXPECT_TRUE (test::isNear (image.getPixelAt (8, 8), background.withMultipliedBrightness (0.75f)));
 
     // Header titles contrast fully with the background: white on the dark theme.
     const auto header = page.rowBounds (0, false);
@@ -527,7 +527,7 @@ TEST (PropertyEditorTest, RendersEveryKindOfRowThroughTheTheme)
         const auto field = page.rowBounds (row, true);
         const bool isDropDown = row == 2 || row == 4;
         const auto fill = page.theme.findColour (isDropDown ? int { juce::ComboBox::backgroundColourId } : int { juce::TextEditor::backgroundColourId });
-        EXPECT_TRUE (testing::isNear (image.getPixelAt (field.getCentreX() + 60, field.getCentreY()), fill)) << "row " << row;
+        EXPECT_TRUE (test::isNear (image.getPixelAt (field.getCentreX() + 60, field.getCentreY()), fill)) << "row " << row;
         EXPECT_GT (countPixels (image, page.rowBounds (row, false), [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20) << "label " << row;
     }
 
@@ -539,8 +539,8 @@ TEST (PropertyEditorTest, RendersEveryKindOfRowThroughTheTheme)
     EXPECT_GT (countPixels (image, page.rowBounds (9, false), [] (juce::Colour c) { return c.getBrightness() > 0.95f; }), 20);
 
     for (auto* button : { &page.editor.getOkButton(), &page.editor.getCancelButton(), &page.editor.getApplyButton() })
-        EXPECT_FALSE (testing::isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
-                                       background.withMultipliedBrightness (0.5f), 12))
+        EXPECT_FALSE (test::isNear (image.getPixelAt (button->getX() + 4, button->getBounds().getCentreY()),
+                                    background.withMultipliedBrightness (0.5f), 12))
             << button->getButtonText();
 }
 

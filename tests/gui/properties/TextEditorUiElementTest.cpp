@@ -18,10 +18,10 @@ namespace rimo::gui
 {
 namespace
 {
-    using testing::RecordingPageListener;
-    using testing::shownText;
-    using testing::textRow;
-    using testing::typeInto;
+    using test::RecordingPageListener;
+    using test::shownText;
+    using test::textRow;
+    using test::typeInto;
 
     constexpr std::int32_t id = 3;
 
@@ -242,13 +242,13 @@ TEST (TextEditorUiElementTest, WithoutContainerShowsNothingAndWritesNothing)
 
 TEST (TextEditorUiElementTest, TextStandsOutFromTheFieldInBothThemes)
 {
-    using testing::LookArrival;
+    using test::LookArrival;
 
     auto readOnly = textRow (id, "Read-only");
     readOnly->readOnly = true;
     const PropertyEditor::Representations rows { textRow (id, "Field"), readOnly, textRow (id, "Drop-down", { "1", "2" }) };
 
-    for (const auto& theme : testing::bothThemes())
+    for (const auto& theme : test::bothThemes())
     {
         for (const auto arrival : { LookArrival::asDefault, LookArrival::onParentBefore, LookArrival::onParentAfter })
         {
@@ -257,10 +257,10 @@ TEST (TextEditorUiElementTest, TextStandsOutFromTheFieldInBothThemes)
             PropertyContainer container;
             container.setProperty (id, Variant (std::string ("Brink")), false);
             PropertyEditor editor ("Page", &container, PropertyEditor::embedded);
-            const testing::ScopedLook styled (editor, *look, arrival, [&] { editor.setRepresentations (rows); });
+            const test::ScopedLook styled (editor, *look, arrival, [&] { editor.setRepresentations (rows); });
 
-            const auto image = testing::render (editor);
-            testing::saveForViewing (image, juce::String ("TextFields-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
+            const auto image = test::render (editor);
+            test::saveForViewing (image, juce::String ("TextFields-") + theme.name + "-" + juce::String (static_cast<int> (arrival)));
 
             for (const auto& row : editor.getElements())
             {
@@ -269,9 +269,9 @@ TEST (TextEditorUiElementTest, TextStandsOutFromTheFieldInBothThemes)
                 const bool isDropDown = dynamic_cast<juce::ComboBox*> (row->getComponent()) != nullptr;
                 const auto fill = image.getPixelAt (field.getCentreX() + 60, field.getCentreY());
 
-                EXPECT_TRUE (testing::isNear (fill, look->findColour (isDropDown ? int { juce::ComboBox::backgroundColourId }
-                                                                                 : int { juce::TextEditor::backgroundColourId })));
-                EXPECT_GE (testing::strongestContrast (image, field.withWidth (80).reduced (3), fill), testing::readableContrast);
+                EXPECT_TRUE (test::isNear (fill, look->findColour (isDropDown ? int { juce::ComboBox::backgroundColourId }
+                                                                              : int { juce::TextEditor::backgroundColourId })));
+                EXPECT_GE (test::strongestContrast (image, field.withWidth (80).reduced (3), fill), test::readableContrast);
             }
         }
     }

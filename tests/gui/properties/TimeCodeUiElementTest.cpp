@@ -14,10 +14,10 @@ namespace rimo::gui
 {
 namespace
 {
-    using testing::RecordingPageListener;
-    using testing::shownText;
-    using testing::typeInto;
-    using testing::WriteCounter;
+    using test::RecordingPageListener;
+    using test::shownText;
+    using test::typeInto;
+    using test::WriteCounter;
 
     constexpr std::int32_t id = 5;
 

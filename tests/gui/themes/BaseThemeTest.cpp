@@ -6,8 +6,8 @@
 
 using rimo::gui::BaseTheme;
 using rimo::gui::DarkTheme;
-using rimo::gui::testing::ScopedTypefaceFolder;
 using rimo::localization::Language;
+using rimo::test::ScopedTypefaceFolder;
 namespace colourIds = rimo::gui::colourIds;
 
 namespace

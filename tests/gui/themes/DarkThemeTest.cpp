@@ -10,25 +10,25 @@
 #include <functional>
 
 using rimo::gui::DarkTheme;
-using rimo::gui::testing::isNear;
-using rimo::gui::testing::ScopedTypefaceFolder;
 using rimo::localization::Language;
+using rimo::test::isNear;
+using rimo::test::ScopedTypefaceFolder;
 namespace ids = rimo::gui::colourIds;
 
 TEST (DarkThemeTest, ColourTable)
 {
     const ScopedTypefaceFolder noTypefaces;
     DarkTheme theme (Language::English);
-    rimo::gui::testing::expectColourTable (theme, &rimo::gui::testing::ThemeColourRow::dark);
+    rimo::test::expectColourTable (theme, &rimo::test::ThemeColourRow::dark);
 }
 
 namespace
 {
-struct DarkThemeDrawingTest : rimo::gui::testing::ThemeTest<DarkTheme>
+struct DarkThemeDrawingTest : rimo::test::ThemeTest<DarkTheme>
 {
 };
 
-const auto drawn = rimo::gui::testing::drawnImage;
+const auto drawn = rimo::test::drawnImage;
 
 bool isBlank (const juce::Image& image)
 {
@@ -272,14 +272,14 @@ TEST_F (DarkThemeDrawingTest, NarrowVerticalThumbHasNoCentreMark)
 
 TEST_F (DarkThemeDrawingTest, GalleryOfEveryControl)
 {
-    rimo::gui::testing::ShownGallery shown (theme);
+    rimo::test::ShownGallery shown (theme);
     const auto image = shown.render ("DarkThemeGallery");
     auto& gallery = shown.gallery;
 
     const auto p3 = palette (3);
     // Above the middle the background keeps its first gradient stop.
     EXPECT_TRUE (isNear (image.getPixelAt (560, 180), p3.withMultipliedBrightness (0.75f), 1));
-    EXPECT_TRUE (isNear (image.getPixelAt (300, rimo::gui::testing::ThemeGallery::headerHeight - 1), p3.withMultipliedBrightness (0.9f), 1));
+    EXPECT_TRUE (isNear (image.getPixelAt (300, rimo::test::ThemeGallery::headerHeight - 1), p3.withMultipliedBrightness (0.9f), 1));
 
     // The disabled rotary is full: its ring is grey over the background straight up.
     const auto rotary = gallery.rotaryDisabled.getBounds();

@@ -98,7 +98,7 @@ TEST (IconsTest, EveryIconIsAnOpaqueBlackDrawingOnItsCanvas)
         drawInto (g, *rimo::gui::createIcon (c.icon, juce::Colours::white), static_cast<int> (index));
     }
 
-    rimo::gui::testing::saveForViewing (sheet, "Icons");
+    rimo::test::saveForViewing (sheet, "Icons");
 }
 
 TEST (IconsTest, EveryListedIconIsADrawingOnACanvas)

@@ -9,18 +9,18 @@
 
 using rimo::gui::IconButton;
 using rimo::gui::ModernTheme;
-using rimo::gui::testing::isNear;
-using rimo::gui::testing::ScopedTypefaceFolder;
 using rimo::localization::Language;
+using rimo::test::isNear;
+using rimo::test::ScopedTypefaceFolder;
 namespace ids = rimo::gui::colourIds;
 
 namespace
 {
-struct ModernThemeTest : rimo::gui::testing::ThemeTest<ModernTheme>
+struct ModernThemeTest : rimo::test::ThemeTest<ModernTheme>
 {
 };
 
-const auto drawn = rimo::gui::testing::drawnImage;
+const auto drawn = rimo::test::drawnImage;
 
 /** Puts component on the desktop for the object's life, so it can take clicks
         and the keyboard focus. */
@@ -41,7 +41,7 @@ struct OnDesktop
 
 TEST_F (ModernThemeTest, ColourTable)
 {
-    rimo::gui::testing::expectColourTable (theme, &rimo::gui::testing::ThemeColourRow::modern);
+    rimo::test::expectColourTable (theme, &rimo::test::ThemeColourRow::modern);
 }
 
 TEST_F (ModernThemeTest, HeaderFontAndMargin)
@@ -208,7 +208,7 @@ TEST_F (ModernThemeTest, FocusRingOnlyAfterTheFocusCameByKeyboard)
     };
 
     // A press focuses without a ring.
-    rimo::gui::testing::click (second, { 50.0f, 20.0f });
+    rimo::test::click (second, { 50.0f, 20.0f });
     rimo::test::runMessageLoop (50);
     ASSERT_TRUE (second.hasKeyboardFocus (false));
     EXPECT_FALSE (ModernTheme::hasKeyboardFocusFromKeys (second));
@@ -225,7 +225,7 @@ TEST_F (ModernThemeTest, FocusRingOnlyAfterTheFocusCameByKeyboard)
     EXPECT_FALSE (isNear (withoutRing, palette (3).contrasting (1.0f), 40));
 
     // A press on it takes the ring away again.
-    rimo::gui::testing::click (second, { 50.0f, 20.0f });
+    rimo::test::click (second, { 50.0f, 20.0f });
     rimo::test::runMessageLoop (50);
     EXPECT_FALSE (ModernTheme::hasKeyboardFocusFromKeys (second));
 
@@ -234,7 +234,7 @@ TEST_F (ModernThemeTest, FocusRingOnlyAfterTheFocusCameByKeyboard)
 
 TEST_F (ModernThemeTest, GalleryOfEveryControl)
 {
-    rimo::gui::testing::ShownGallery shown (theme);
+    rimo::test::ShownGallery shown (theme);
     const auto image = shown.render ("ModernThemeGallery");
 
     EXPECT_TRUE (isNear (image.getPixelAt (560, 180), palette (3), 1));
