@@ -56,7 +56,9 @@ constexpr std::size_t alignment = 64;
 
 /** Allocates at least numBytes bytes on a 64-byte boundary; throws std::bad_alloc on
     failure. Recently released blocks of the same size class are reused, so a steady
-    stream of equal requests does not reach the system allocator. Any thread. */
+    stream of equal requests does not reach the system allocator, also when another
+    thread releases them (a block handed from the audio thread to a meter).
+    Any thread; lock-free once the sizes have been seen. */
 void* allocate (std::size_t numBytes);
 
 /** Releases a block from allocate(); a null pointer is ignored. Any thread. */

@@ -1,6 +1,7 @@
 #include "platform/kit/Kit.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -12,11 +13,16 @@ namespace
     // Blocks are rounded up to a power of two and kept in small per-thread caches
     // when released, so the audio thread's per-block signals are served without the
     // system allocator (and its locks) once the sizes have been seen. A block
-    // released on another thread joins that thread's cache; each cache is bounded.
+    // released on a thread other than the one that allocated it (the audio
+    // thread's blocks that a meter drops on the message thread) goes to a shared
+    // pool instead, from which a thread whose own cache is empty takes it back;
+    // without that, such blocks would pile up in the releasing thread's cache while
+    // the audio thread went to the system for every block. Each store is bounded.
     constexpr int smallestClassShift = 6; // 64 bytes
     constexpr int largestClassShift = 24; // 16 MiB; larger blocks are not cached
     constexpr int numClasses = largestClassShift - smallestClassShift + 1;
     constexpr int blocksPerClass = 16;
+    constexpr int sharedBlocksPerClass = 32;
     constexpr std::size_t headerSize = alignment; // keeps the payload aligned
     constexpr std::uint32_t uncachedClass = 0xffffffffu;
 
@@ -24,7 +30,14 @@ namespace
     {
         std::uint32_t sizeClass;
         std::size_t totalBytes;
+        // The thread that allocated the block, as a token: compared, never followed.
+        const void* owner;
     };
+
+    // Each slot holds one block or none; a slot is filled by compare-exchange and
+    // emptied by exchange, so a block has one taker and no step can see a stale
+    // pointer come back (no ABA).
+    std::array<std::array<std::atomic<void*>, sharedBlocksPerClass>, numClasses> sharedPool {};
 
     static_assert (sizeof (Header) <= headerSize);
 
@@ -54,6 +67,33 @@ namespace
     };
 
     thread_local CacheRetirer retirer;
+
+    // A token per thread; its address is unique among the threads alive.
+    thread_local char threadToken;
+
+    bool giveToSharedPool (std::uint32_t sizeClass, void* raw) noexcept
+    {
+        for (auto& slot : sharedPool[sizeClass])
+        {
+            void* empty = nullptr;
+
+            if (slot.load (std::memory_order_relaxed) == nullptr
+                && slot.compare_exchange_strong (empty, raw, std::memory_order_release, std::memory_order_relaxed))
+                return true;
+        }
+
+        return false;
+    }
+
+    void* takeFromSharedPool (std::uint32_t sizeClass) noexcept
+    {
+        for (auto& slot : sharedPool[sizeClass])
+            if (slot.load (std::memory_order_relaxed) != nullptr)
+                if (auto* raw = slot.exchange (nullptr, std::memory_order_acquire))
+                    return raw;
+
+        return nullptr;
+    }
 
     ThreadCache* usableCache()
     {
@@ -85,6 +125,12 @@ void* allocate (std::size_t numBytes)
     {
         if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] > 0)
             return payloadOf (threadCache->blocks[sizeClass][static_cast<std::size_t> (--threadCache->counts[sizeClass])]);
+
+        if (auto* raw = takeFromSharedPool (sizeClass))
+        {
+            static_cast<Header*> (raw)->owner = &threadToken;
+            return payloadOf (raw);
+        }
     }
 
     const auto payloadBytes = sizeClass != uncachedClass ? (std::size_t { 1 } << (sizeClass + smallestClassShift))
@@ -95,7 +141,7 @@ void* allocate (std::size_t numBytes)
     if (raw == nullptr)
         throw std::bad_alloc();
 
-    *static_cast<Header*> (raw) = { sizeClass, totalBytes };
+    *static_cast<Header*> (raw) = { sizeClass, totalBytes, &threadToken };
     return payloadOf (raw);
 }
 
@@ -105,11 +151,17 @@ void release (void* block) noexcept
         return;
 
     void* raw = rawBlockOf (block);
-    const auto sizeClass = static_cast<Header*> (raw)->sizeClass;
+    const auto& header = *static_cast<Header*> (raw);
+    const auto sizeClass = header.sizeClass;
 
     if (sizeClass != uncachedClass)
     {
-        if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] < blocksPerClass)
+        if (header.owner != &threadToken)
+        {
+            if (giveToSharedPool (sizeClass, raw))
+                return;
+        }
+        else if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] < blocksPerClass)
         {
             threadCache->blocks[sizeClass][static_cast<std::size_t> (threadCache->counts[sizeClass]++)] = raw;
             return;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rimo::kit
@@ -396,6 +398,73 @@ TEST (KitTest, AllocationIsAlignedAndRecycled)
     EXPECT_EQ (first, second) << "a released block of the same size class is reused";
     release (second);
     release (nullptr);
+}
+
+// The audio thread hands its blocks to a meter, which drops them on the message
+// thread: they must come back to the audio thread, not stay with the dropper.
+TEST (KitTest, BlocksReleasedOnAnotherThreadReturnToTheAllocatingThread)
+{
+    constexpr std::size_t bytes = 4096; // a class nothing else in this test uses
+    std::vector<void*> handedOver;
+
+    for (int i = 0; i < 4; ++i)
+        handedOver.push_back (allocate (bytes));
+
+    std::thread ([&handedOver] {
+        for (void* block : handedOver)
+            release (block);
+    }).join();
+
+    std::vector<void*> again;
+
+    for (int i = 0; i < 4; ++i)
+        again.push_back (allocate (bytes));
+
+    std::sort (handedOver.begin(), handedOver.end());
+    std::sort (again.begin(), again.end());
+    EXPECT_EQ (again, handedOver);
+
+    for (void* block : again)
+        release (block);
+}
+
+// A steady stream from one thread to another, both allocating and releasing the
+// same class at once: every block arrives intact and is released exactly once.
+TEST (KitTest, AStreamOfBlocksBetweenThreadsStaysIntact)
+{
+    constexpr int numBlocks = 20000;
+    constexpr std::size_t bytes = 1000;
+    std::vector<std::atomic<unsigned char*>> handoff (64);
+    std::atomic<bool> done { false };
+
+    std::thread consumer ([&] {
+        bool intact = true;
+
+        while (! done || std::any_of (handoff.begin(), handoff.end(), [] (auto& slot) { return slot.load() != nullptr; }))
+            for (auto& slot : handoff)
+                if (auto* block = slot.exchange (nullptr))
+                {
+                    intact = intact && block[0] == block[bytes - 1];
+                    release (block);
+                    release (allocate (bytes)); // the consumer's own traffic in the same class
+                }
+
+        EXPECT_TRUE (intact);
+    });
+
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        auto* block = static_cast<unsigned char*> (allocate (bytes));
+        block[0] = block[bytes - 1] = static_cast<unsigned char> (i);
+
+        for (auto& slot = handoff[static_cast<std::size_t> (i) % handoff.size()]; slot.load() != nullptr;)
+            std::this_thread::yield();
+
+        handoff[static_cast<std::size_t> (i) % handoff.size()].store (block);
+    }
+
+    done = true;
+    consumer.join();
 }
 
 TEST (KitTest, ScopedDenormalFlushRestoresPreviousState)
