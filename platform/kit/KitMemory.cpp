@@ -126,11 +126,10 @@ void* allocate (std::size_t numBytes)
         if (auto* threadCache = usableCache(); threadCache != nullptr && threadCache->counts[sizeClass] > 0)
             return payloadOf (threadCache->blocks[sizeClass][static_cast<std::size_t> (--threadCache->counts[sizeClass])]);
 
+        // The block keeps its maker: taken by another thread (the message thread
+        // short of blocks), it goes back to the pool when that thread is done.
         if (auto* raw = takeFromSharedPool (sizeClass))
-        {
-            static_cast<Header*> (raw)->owner = &threadToken;
             return payloadOf (raw);
-        }
     }
 
     const auto payloadBytes = sizeClass != uncachedClass ? (std::size_t { 1 } << (sizeClass + smallestClassShift))
