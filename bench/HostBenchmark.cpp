@@ -552,22 +552,24 @@ void printMemoryPerInstance (const std::vector<Product>& products, const juce::A
 // time on a thread of its own while the main thread, the message thread, runs the
 // messages and the editor.
 constexpr int reportBlockSize = 512;
-constexpr double warmUpSeconds = 0.5; // the editor's first paints, the first latency change
-constexpr double reportSeconds = 3.0;
+constexpr double warmUpSeconds = 1.5; // the editor's first paints, the first latency change, the pools filling
+constexpr double reportSeconds = 5.0;
 
 struct AllocationCase
 {
     const char* name;
     bool editor;
     bool automated;
-    bool oversamplingHeld;
+    // Look-ahead and oversampling re-plan the limiter's filters and change the
+    // latency, which the design does at the next block.
+    bool latencyParametersHeld;
 };
 
 const AllocationCase allocationCases[] = {
     { "no editor", false, false, false },
     { "editor open", true, false, false },
     { "editor open, automated", true, true, false },
-    { "editor open, automated, oversampling held", true, true, true },
+    { "editor open, automated, latency parameters held", true, true, true },
 };
 
 // One of Brink's modules as a host drives it: loading, the editor and the messages
@@ -754,6 +756,7 @@ AllocationFigures measureAllocations (HostedModule& module, const AllocationCase
     const auto names = module.getParameterNames();
     module.setParameter (static_cast<int> (indexOf (names, "Input level")), brinkInputLevel);
     const auto oversampling = indexOf (names, "Oversampling");
+    const auto lookAhead = indexOf (names, "Look-ahead time");
     module.setParameter (static_cast<int> (oversampling), brinkFourTimes);
 
     if (allocationCase.editor && ! module.openEditor())
@@ -782,7 +785,7 @@ AllocationFigures measureAllocations (HostedModule& module, const AllocationCase
 
             if (allocationCase.automated)
                 for (std::size_t i = 0; i < names.size(); ++i)
-                    if (! (allocationCase.oversamplingHeld && i == oversampling))
+                    if (! (allocationCase.latencyParametersHeld && (i == oversampling || i == lookAhead)))
                     {
                         const CountedCall counted (allocationsInParameterCalls);
                         module.setParameter (static_cast<int> (i), sweep (block, i, names.size()));
