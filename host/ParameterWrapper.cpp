@@ -1,5 +1,6 @@
 #include "host/ParameterWrapper.h"
 
+#include "framework/values/TypedValue.h"
 #include "framework/values/Utf8.h"
 
 #include <cmath>
@@ -77,7 +78,11 @@ juce::String ParameterWrapper::getText (float normalisedValue, int maximumString
 
 float ParameterWrapper::getValueForText (const juce::String& text) const
 {
-    return normalise (static_cast<float> (text.getDoubleValue()));
+    float low = 0.0f, high = 0.0f;
+    processor->getParameterRange (index, &low, &high);
+    const auto value = valueFromTypedText (text.toStdString(), processor->getParameterValue (index), low, high);
+    // Single-precision mapping can land a hair outside 0..1 at the range's ends.
+    return juce::jlimit (0.0f, 1.0f, normalise (value));
 }
 
 bool ParameterWrapper::isAutomatable() const

@@ -62,7 +62,8 @@ public:
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
 
     /** The normalised value of the number that starts text (units and other
-        trailing characters ignored; 0 when no number starts it). */
+        trailing characters ignored), moved into the parameter's range; the current
+        value when no number starts it. Always within 0..1. Allocates. */
     float getValueForText (const juce::String& text) const override;
 
     bool isAutomatable() const override;

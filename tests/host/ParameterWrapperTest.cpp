@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +113,6 @@ TEST (ParameterWrapperTest, GivesNamesUnitsTextsAndSteps)
 
     EXPECT_FLOAT_EQ (f.linear.getValueForText ("10 dB"), 0.75f);
     EXPECT_FLOAT_EQ (f.linear.getValueForText ("-20"), 0.0f);
-    EXPECT_FLOAT_EQ (f.linear.getValueForText ("loud"), 0.5f) << "no number reads as 0";
 
     EXPECT_FALSE (f.linear.isDiscrete());
     EXPECT_EQ (f.linear.getNumSteps(), 2147483647);
@@ -122,6 +124,52 @@ TEST (ParameterWrapperTest, GivesNamesUnitsTextsAndSteps)
     EXPECT_FALSE (f.toggle.isAutomatable());
     EXPECT_FALSE (f.linear.isMetaParameter());
     EXPECT_TRUE (f.toggle.isMetaParameter());
+}
+
+TEST (ParameterWrapperTest, TypedTextsGiveAValueTheParameterCanHold)
+{
+    Fixture f;
+    f.processor->linear.setValue (-6.0f);
+    f.processor->logarithmic.setValue (500.0f);
+    f.processor->discrete.setValue (2);
+
+    // The plain value each text asks for; nothing for a text that holds no number.
+    struct Case
+    {
+        std::string text;
+        std::optional<float> asked;
+    };
+    constexpr auto huge = std::numeric_limits<float>::max();
+    const std::vector<Case> cases {
+        { "", {} },
+        { "abc", {} },
+        { "nan", {} },
+        { "inf", huge },
+        { "-inf", -huge },
+        { "1e999", huge },
+        { "-1e400", -huge },
+        { "-6 dB", -6.0f },
+        { "0.5", 0.5f },
+        { "100", 100.0f },
+        { "-5", -5.0f },
+        { std::string (10240, '7'), huge },
+    };
+
+    for (auto* parameter : { &f.linear, &f.logarithmic, &f.discrete, &f.toggle })
+    {
+        float low = 0.0f, high = 0.0f;
+        f.processor->getParameterRange (parameter->getProcessorIndex(), &low, &high);
+
+        for (const auto& c : cases)
+        {
+            const auto expected = c.asked ? parameter->normalise (std::clamp (*c.asked, low, high)) : parameter->getValue();
+            const auto value = parameter->getValueForText (c.text);
+            SCOPED_TRACE (parameter->getName (100) + " \"" + c.text.substr (0, 20) + "\"");
+            EXPECT_GE (value, 0.0f);
+            EXPECT_LE (value, 1.0f);
+            EXPECT_NEAR (value, juce::jlimit (0.0f, 1.0f, expected), 1e-6f);
+        }
+    }
 }
 
 TEST (ParameterWrapperTest, PassesValuesToTheHostOnlyInsideAGestureOnTheSameParameter)
