@@ -1,5 +1,6 @@
 #include "dsp/Limiter.h"
 
+#include "framework/processor/BlockSize.h"
 #include "framework/signals/SignalFormat.h"
 #include "framework/values/NumericFunctions.h"
 
@@ -11,10 +12,9 @@ namespace rimo::audio
 namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
-    constexpr int maxOversampling = 4;
+    constexpr int maxOversampling = Limiter::maxOversamplingFactor;
     constexpr int minimumLookAheadSamples = 3;
-    // The block size the smoothing filter's transforms are planned for when the
-    // host has not said.
+    // The block size the smoothing filter's transforms are planned for at least.
     constexpr int defaultMaximumBlockSize = 4096;
 
     using Lock = std::lock_guard<std::recursive_mutex>;
@@ -25,9 +25,10 @@ namespace
         return static_cast<float> (std::pow (10.0, static_cast<double> (levelDb / 20.0f)));
     }
 
-    std::uint64_t packDelays (int blockDelay, int latency) noexcept
+    // Blocks longer than this plan their transforms as they come.
+    int plannedBlockSize (std::int32_t maximumBlockSize) noexcept
     {
-        return (static_cast<std::uint64_t> (static_cast<std::uint32_t> (blockDelay)) << 32) | static_cast<std::uint32_t> (latency);
+        return std::max (std::min (maximumBlockSize, maxPlannedBlockSize), defaultMaximumBlockSize);
     }
 } // namespace
 
@@ -91,10 +92,12 @@ bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& o
     }
 
     const int numChannels = input.getNumChannels();
+    hostRate.store (input.sampleRate);
+    planOversampling();
     preCompressor.reset (numChannels);
     const int longestLookAhead = lookAheadLengthFor (lookAheadTime.maxValue, maxOversampling);
     slidingMinimum.prepare (numChannels, longestLookAhead);
-    prepareFirFilterPlans (longestLookAhead, maxOversampling * std::max (getMaximumBlockSize(), defaultMaximumBlockSize));
+    prepareFirFilterPlans (longestLookAhead, maxOversampling * plannedBlockSize (getMaximumBlockSize()));
     updateOversampling();
     reset();
     return true;
@@ -102,10 +105,16 @@ bool Limiter::setSignalFormats (const SignalFormat& input, const SignalFormat& o
 
 LatencyInfo Limiter::getLatencyInfo() const
 {
-    const auto delays = reportedDelays.load();
     LatencyInfo info;
-    info.blockDelay = static_cast<std::int32_t> (delays >> 32);
-    info.latency = static_cast<std::int32_t> (delays & 0xffffffffu);
+
+    if (hostRate.load() <= 0.0)
+        return info;
+
+    const int requested = requestedFactor();
+    const int blockDelay = resamplerBlockDelays[static_cast<std::size_t> (requested - 1)].load();
+    const int factor = blockDelay >= 0 ? requested : 1;
+    info.blockDelay = std::max (blockDelay, 0);
+    info.latency = lookAheadLengthFor (lookAheadTime.value.load(), factor) / factor;
     return info;
 }
 
@@ -222,13 +231,13 @@ void Limiter::dropSetUp()
     lookAheadLength = 0;
     oversamplingFactor = 1;
     oversampledRate = 0.0;
+    hostRate.store (0.0);
     delayLine.reset();
     slidingMinimum.reset();
     preCompressor.reset (0);
     appliedFactor.store (1);
     appliedLookAhead.store (0);
     askedFactor.store (1);
-    reportedDelays.store (0);
 }
 
 // Each flag is taken once: a change arriving after the exchange sets it again for
@@ -260,8 +269,23 @@ int Limiter::requestedFactor() const noexcept
 // Bounded before the factor multiplies it, so no rate overflows it.
 int Limiter::lookAheadLengthFor (float lookAheadMs, int factor) const noexcept
 {
-    const auto n = roundHalfToEven (static_cast<double> (lookAheadMs) * getInputFormat().sampleRate / 1000.0);
+    const auto n = roundHalfToEven (static_cast<double> (lookAheadMs) * hostRate.load() / 1000.0);
     return factor * static_cast<int> (std::clamp<std::int64_t> (n, minimumLookAheadSamples, maxLookAheadLength / factor));
+}
+
+// What each factor's resamplers would delay, found before any is built, so that
+// the latency of a factor is known as soon as it is asked for.
+void Limiter::planOversampling()
+{
+    const double rate = hostRate.load();
+    resamplerBlockDelays[0].store (0);
+
+    for (int factor = 2; factor <= maxOversampling; ++factor)
+    {
+        const auto up = upsampler.blockDelayFor (rate, factor * rate, factor);
+        const auto down = downsampler.blockDelayFor (factor * rate, rate, 1);
+        resamplerBlockDelays[static_cast<std::size_t> (factor - 1)].store (up && down ? *up + *down : refusedFactor);
+    }
 }
 
 // The upsampler gets its factor before its formats, so it designs its table once.
@@ -296,9 +320,7 @@ void Limiter::updateLookAhead()
     slidingMinimum.setWindowLength (lookAheadLength);
     delayLine.setLength (lookAheadLength);
 
-    const int blockDelay = oversamplingFactor > 1 ? upsampler.getLatencyInfo().blockDelay + downsampler.getLatencyInfo().blockDelay : 0;
     appliedLookAhead.store (lookAheadLength);
-    reportedDelays.store (packDelays (blockDelay, lookAheadLength / oversamplingFactor));
 }
 
 // The next block's smoothed gain then starts from the current pre-compressor gain.

@@ -10,6 +10,7 @@
 #include "framework/processor/BoolProcessorParameter.h"
 #include "framework/processor/TypedProcessorParameter.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,9 @@ public:
     static constexpr std::int32_t autoReleaseIndex = 8;
     static constexpr std::int32_t numParameters = 9;
 
+    /** The largest oversampling factor F. */
+    static constexpr int maxOversamplingFactor = 4;
+
     /** The longest look-ahead L, in samples per channel at the oversampled rate: a
         longer one is cut to the largest multiple of F within it. It bounds what the
         delay line, the running minimum and the smoothing filter allocate whatever
@@ -82,9 +86,11 @@ public:
     bool setSignalFormats (const SignalFormat& input, const SignalFormat& output) override;
 
     /** F < 2: {0, 0, L, 1.0, 0}; F >= 2: {0, the two resamplers' block delays added,
-        L / F, 1.0, 0}; F and L are the ones in use (a parameter change counts from
-        the block that applies it); all zero but the rate factor 1.0 without an
-        accepted format. Any thread; lock-free. */
+        L / F, 1.0, 0}; F and L are the ones the next block plays with: a
+        look-ahead or oversampling change counts as soon as it is set, before the
+        block that applies it, so a host reading the latency right after a change
+        reads the delay of the blocks to come. All zero but the rate factor 1.0
+        without an accepted format. Any thread; lock-free. */
     LatencyInfo getLatencyInfo() const override;
 
     /** Takes the parameter changes that wait for the next block (a new F or L
@@ -147,6 +153,7 @@ public:
 private:
     void dropSetUp();
     void takeParameterChanges();
+    void planOversampling();
     int requestedFactor() const noexcept;
     int lookAheadLengthFor (float lookAheadMs, int factor) const noexcept;
     void updateOversampling();
@@ -185,9 +192,13 @@ private:
     SampleRateConversion downsampler;
     std::atomic<int> appliedFactor { 1 };
     std::atomic<int> appliedLookAhead { 0 };
-    /** getLatencyInfo's block delay (high half) and latency (low half), stored
-        together so that a reader on another thread never sees half an update. */
-    std::atomic<std::uint64_t> reportedDelays { 0 };
+    /** The input sample rate, for readers on other threads; 0 without an accepted
+        format. */
+    std::atomic<double> hostRate { 0.0 };
+    static constexpr int refusedFactor = -1;
+    /** Per factor 1 to F max, the two resamplers' block delays added, or
+        refusedFactor where they cannot be designed for this rate. */
+    std::array<std::atomic<int>, maxOversamplingFactor> resamplerBlockDelays {};
 };
 
 } // namespace rimo::audio

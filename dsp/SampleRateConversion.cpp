@@ -73,7 +73,7 @@ bool SampleRateConversion::setSignalFormats (const SignalFormat& input, const Si
 
     Design newDesign;
 
-    if (! makeDesign (input.sampleRate, output.sampleRate, newDesign))
+    if (! makeDesign (input.sampleRate, output.sampleRate, tableRows(), newDesign))
         return false;
 
     BaseAudioProcessor::setSignalFormats (input, output);
@@ -94,6 +94,16 @@ LatencyInfo SampleRateConversion::getLatencyInfo() const
     }
 
     return info;
+}
+
+std::optional<int> SampleRateConversion::blockDelayFor (double inputRate, double outputRate, int upSamplingFactorValue) const noexcept
+{
+    Design candidate;
+
+    if (! makeDesign (inputRate, outputRate, std::max (upSamplingFactorValue, 1), candidate))
+        return std::nullopt;
+
+    return candidate.numTaps / 2 + 1;
 }
 
 void SampleRateConversion::reset()
@@ -172,7 +182,12 @@ std::string SampleRateConversion::getName() const
 }
 
 //==============================================================================
-bool SampleRateConversion::makeDesign (double inputRate, double outputRate, Design& result) const
+int SampleRateConversion::tableRows() const noexcept
+{
+    return std::max (upSamplingFactor.value.load(), 1);
+}
+
+bool SampleRateConversion::makeDesign (double inputRate, double outputRate, int phases, Design& result) const noexcept
 {
     if (! isUsableSampleRate (inputRate) || ! isUsableSampleRate (outputRate))
         return false;
@@ -185,7 +200,6 @@ bool SampleRateConversion::makeDesign (double inputRate, double outputRate, Desi
         return false;
 
     const auto taps = roundHalfToEven (static_cast<double> (filterLength.value.load()) * inputRate / 1000.0);
-    const auto phases = std::max (upSamplingFactor.value.load(), 1);
 
     if (taps < 1 || taps > maxFilterTaps || taps * phases > maxTableEntries)
         return false;
@@ -258,7 +272,7 @@ void SampleRateConversion::takeParameterChanges()
 
     Design newDesign;
 
-    if (redesign && makeDesign (getInputFormat().sampleRate, getOutputFormat().sampleRate, newDesign))
+    if (redesign && makeDesign (getInputFormat().sampleRate, getOutputFormat().sampleRate, tableRows(), newDesign))
         designFilter (newDesign);
 }
 

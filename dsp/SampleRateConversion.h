@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace rimo::audio
@@ -69,6 +70,12 @@ public:
         lock-free. */
     LatencyInfo getLatencyInfo() const override;
 
+    /** The block delay, N / 2 + 1, that setSignalFormats would give for these
+        rates with upSamplingFactor table rows (the other parameters as they are);
+        nothing when it would refuse the design. Designs nothing. Any thread that
+        does not change the parameters meanwhile; lock-free. */
+    std::optional<int> blockDelayFor (double inputRate, double outputRate, int upSamplingFactorValue) const noexcept;
+
     /** Restarts the alignment: read position 0, the queue holding N / 2 samples of
         silence. Set-up thread; allocates the silence. */
     void reset() override;
@@ -118,7 +125,8 @@ private:
         int inputStride = 1;
     };
 
-    bool makeDesign (double inputRate, double outputRate, Design& result) const;
+    bool makeDesign (double inputRate, double outputRate, int phases, Design& result) const noexcept;
+    int tableRows() const noexcept;
     void designFilter (const Design& newDesign);
     void takeParameterChanges();
     double computeTap (std::int64_t phaseIndex, const double* x) const noexcept;

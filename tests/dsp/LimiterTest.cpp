@@ -585,9 +585,9 @@ TEST (LimiterTest, LookAheadChangeKeepsTheGainContinuous)
     }
 }
 
-// An oversampling change reaches the host as a new block delay; once the host has
-// started again, the audio's delay is the new report.
-TEST (LimiterTest, OversamplingChangeEndsWithTheNewReportedDelay)
+// An oversampling change is reported as soon as it is set, before the block that
+// applies it: a host reading the latency then reads the audio's delay to come.
+TEST (LimiterTest, OversamplingChangeIsReportedBeforeTheBlockThatAppliesIt)
 {
     const auto noise = scaled (test::randomSignal (2, 20000, 9), 0.05f);
 
@@ -597,18 +597,22 @@ TEST (LimiterTest, OversamplingChangeEndsWithTheNewReportedDelay)
         set (limiter, Limiter::oversamplingIndex, static_cast<float> (from));
         test::HostSimulator host (limiter, 2, 48000);
         const int before = host.getReportedLatency();
+        int announced = before;
 
         const auto out = host.run (noise, { 480 }, false, [&] (int block) {
             if (block == 10)
             {
                 set (limiter, Limiter::oversamplingIndex, static_cast<float> (to));
-                EXPECT_EQ (host.getReportedLatency(), before) << "reported from what is in use";
+                announced = host.getReportedLatency();
+                EXPECT_EQ (limiter.getOversamplingFactor(), from) << "applied by the next block";
             }
         });
 
+        EXPECT_NE (announced, before);
         EXPECT_EQ (host.restarts, 1);
         EXPECT_EQ (limiter.getOversamplingFactor(), to);
-        EXPECT_EQ (measureDelay (channelOf (noise, 0), out[0], 12000, 1000), host.getReportedLatency()) << from << " to " << to;
+        EXPECT_EQ (host.getReportedLatency(), announced);
+        EXPECT_EQ (measureDelay (channelOf (noise, 0), out[0], 12000, 1000), announced) << from << " to " << to;
     }
 }
 
