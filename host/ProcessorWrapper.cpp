@@ -126,4 +126,14 @@ void ProcessorWrapper::parameterInfoChanged (std::int32_t index)
         parameter->second->refreshInfo();
 }
 
+void ProcessorWrapper::parameterChanged (std::int32_t, float, const void*)
+{
+    announceLatency();
+}
+
+void ProcessorWrapper::stateLoaded()
+{
+    announceLatency();
+}
+
 } // namespace rimo

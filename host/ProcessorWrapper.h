@@ -84,6 +84,13 @@ public:
     /** Lets the host parameter of index read its description again. */
     void parameterInfoChanged (std::int32_t index) override;
 
+    /** A look-ahead or oversampling change alters the latency of the blocks to
+        come: the host is told at once, on the thread that made the change, so
+        that it reads the new latency before the next block. Any thread;
+        allocates nothing unless the latency changed. */
+    void parameterChanged (std::int32_t index, float value, const void* sender) override;
+    void stateLoaded() override;
+
     //==============================================================================
     // Bus layouts (ProcessorWrapperBusLayouts.cpp). Set-up thread.
 
@@ -273,6 +280,8 @@ private:
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass);
     void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
     void followLatencyInfo();
+    void announceLatency();
+    void announceLatency (std::int32_t latency);
     const std::vector<audio::Signal<float>>& processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
     void releaseBusSignals() noexcept;
     void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
@@ -283,6 +292,7 @@ private:
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
+    void followLoadedState();
 
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;
@@ -302,7 +312,9 @@ private:
     juce::String version;
     SharedTheme sharedTheme { getName() };
     std::uint32_t lastStateLoadTime = 0;
-    std::int32_t reportedLatency = 0;
+    /** The latency the host was told last; written by whichever thread told it. */
+    std::atomic<std::int32_t> reportedLatency { 0 };
+    std::atomic_flag latencyAnnouncing = ATOMIC_FLAG_INIT;
     /** Between prepareToPlay and releaseResources, when blocks may run. */
     std::atomic<bool> prepared { false };
     std::shared_ptr<audio::BaseAudioProcessor> processor;

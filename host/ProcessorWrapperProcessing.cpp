@@ -103,21 +103,39 @@ void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, co
     }
 }
 
+// The processor's latency is that of the block about to run, so the queues start
+// again before the block that changes the block delay, and that block's audio
+// comes out as late as the host was told.
 void ProcessorWrapper::followLatencyInfo()
 {
     const auto info = processor->getLatencyInfo();
-
-    if (info.blockDelay + info.latency != reportedLatency)
-    {
-        reportedLatency = info.blockDelay + info.latency;
-        setLatencySamples (reportedLatency);
-    }
+    announceLatency (info.blockDelay + info.latency);
 
     if (info.blockDelay != outputAligner.getBlockDelay())
     {
         processor->reset();
         restartOutputs (info.blockDelay);
     }
+}
+
+void ProcessorWrapper::announceLatency()
+{
+    const auto info = processor->getLatencyInfo();
+    announceLatency (info.blockDelay + info.latency);
+}
+
+// JUCE stores the latency without synchronisation: one thread tells it at a time,
+// and one that finds another telling leaves it to the next block, which compares
+// again.
+void ProcessorWrapper::announceLatency (std::int32_t latency)
+{
+    if (latencyAnnouncing.test_and_set (std::memory_order_acquire))
+        return;
+
+    if (reportedLatency.exchange (latency) != latency)
+        setLatencySamples (latency);
+
+    latencyAnnouncing.clear (std::memory_order_release);
 }
 
 const std::vector<audio::Signal<float>>& ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
@@ -174,8 +192,7 @@ void ProcessorWrapper::reportLatency()
 {
     const auto info = processor->getLatencyInfo();
     restartOutputs (info.blockDelay);
-    reportedLatency = info.blockDelay + info.latency;
-    setLatencySamples (reportedLatency);
+    announceLatency (info.blockDelay + info.latency);
 }
 
 void ProcessorWrapper::prepareBuses()

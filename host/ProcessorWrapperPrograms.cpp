@@ -26,7 +26,10 @@ void ProcessorWrapper::setCurrentProgram (int index)
         return;
 
     if (auto* manager = getSettingsManager(); manager != nullptr && index >= 0 && index < manager->getNumPresets())
+    {
         manager->loadPreset (index);
+        followLoadedState();
+    }
 }
 
 const juce::String ProcessorWrapper::getProgramName (int index)

@@ -33,16 +33,28 @@ void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int 
     {
         juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
 
-        // A host between a release and the next prepare may read the latency
-        // before it prepares (JUCE's VST3 hosting does): the loaded settings'.
-        if (readStateChunk (in) && ! prepared)
-        {
-            processor->reset();
-            reportLatency();
-        }
+        if (readStateChunk (in))
+            followLoadedState();
     }
 
     lastStateLoadTime = millisecondCounter();
+}
+
+// The latency of the loaded settings is announced as the state loads. A host
+// between a release and the next prepare may read it before it prepares (JUCE's
+// VST3 hosting does), so the processor takes the settings at once there.
+// VST 2.4 hosts keep a copy of the parameter values, which the load changed
+// without telling them.
+void ProcessorWrapper::followLoadedState()
+{
+    if (! prepared)
+    {
+        processor->reset();
+        reportLatency();
+    }
+
+    if (wrapperType == wrapperType_VST)
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
 void ProcessorWrapper::writeStateChunk (juce::OutputStream& out)
