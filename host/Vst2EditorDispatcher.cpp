@@ -59,6 +59,10 @@ VstIntPtr Vst2EditorDispatcher::dispatch (AEffect* effect, int opcode, int index
     if (opcode == effString2Parameter && pointer != nullptr)
         return dispatchParameterText (effect, index, value, static_cast<const char*> (pointer), opt);
 
+    // JUCE writes the rectangle's address through the pointer unchecked.
+    if (opcode == effEditGetRect && pointer == nullptr)
+        return 0;
+
     const auto result = juceDispatcher.load() (effect, opcode, index, value, pointer, opt);
 
     if (opcode == effEditGetRect && result != 0 && pointer != nullptr)

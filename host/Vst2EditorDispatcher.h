@@ -22,8 +22,9 @@ public:
 
     /** JUCE's dispatcher for every call; after a successful effEditGetRect the
         rectangle JUCE answered with is resized by
-        HostEditorRules::editorRectForVst2Host, and effString2Parameter reaches JUCE
-        with its text through files::fromUtf8. The thread the host calls on (the
+        HostEditorRules::editorRectForVst2Host, an effEditGetRect without a pointer
+        to write to answers 0, and effString2Parameter reaches JUCE with its text
+        through files::fromUtf8. The thread the host calls on (the
         rectangle and the text on the message thread, where they allocate); throws
         nothing of its own. */
     static VstIntPtr dispatch (AEffect* effect, int opcode, int index, VstIntPtr value, void* pointer, float opt);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 
 namespace rimo::test
@@ -216,6 +218,34 @@ int Vst2Host::getProgram()
     return (int) dispatch (effGetProgram);
 }
 
+// Their VST 2.4 numbers, which FST leaves unknown.
+const int Vst2Host::ioChangedOpcode = 13;
+const int Vst2Host::updateDisplayOpcode = 42;
+
+bool Vst2Host::waitForCallback (int opcode, std::size_t since, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    do
+    {
+        idle();
+        const auto calls = getCallbacks();
+
+        if (std::any_of (calls.begin() + (std::ptrdiff_t) std::min (since, calls.size()), calls.end(),
+                         [opcode] (const Callback& call) { return call.opcode == opcode; }))
+            return true;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    } while (std::chrono::steady_clock::now() < deadline);
+
+    return false;
+}
+
+void Vst2Host::setProgram (int index)
+{
+    dispatch (effSetProgram, 0, index);
+}
+
 std::string Vst2Host::getProgramName()
 {
     return dispatchForText (effGetProgramName);
@@ -244,6 +274,16 @@ std::vector<std::vector<float>> Vst2Host::processReplacing (const std::vector<st
 
     record().processReplacing (effect, inputPointers.data(), outputPointers.data(), (int) numSamples);
     return output;
+}
+
+void Vst2Host::processReplacing (float** inputs, float** outputs, int numSamples)
+{
+    record().processReplacing (effect, inputs, outputs, numSamples);
+}
+
+std::intptr_t Vst2Host::dispatchUnchecked (int opcode, int index, std::intptr_t value, void* pointer, float opt)
+{
+    return dispatch (opcode, index, value, pointer, opt);
 }
 
 bool Vst2Host::setSpeakerArrangement (int inputChannels, int outputChannels)

@@ -97,15 +97,23 @@ public:
     /** effCanBeAutomated: whether the host may record automation of the parameter. */
     bool canBeAutomated (int index);
 
-    /** effGetProgram, effGetProgramName and effSetProgramName: the current program,
-        its name, and renaming it. */
+    /** effGetProgram, effSetProgram, effGetProgramName and effSetProgramName: the
+        current program, choosing one, its name, and renaming it. */
     int getProgram();
+    void setProgram (int index);
     std::string getProgramName();
     void setProgramName (const std::string& name);
 
     /** processReplacing over the whole input, one vector per input channel, all of
         the same length; returns one vector per output channel of that length. */
     std::vector<std::vector<float>> processReplacing (const std::vector<std::vector<float>>& input);
+
+    /** processReplacing with the host's own channel pointers, which may repeat or
+        be null, as some hosts pass them. */
+    void processReplacing (float** inputs, float** outputs, int numSamples);
+
+    /** Any dispatcher call, for calls outside the rules; its result. */
+    std::intptr_t dispatchUnchecked (int opcode, int index, std::intptr_t value, void* pointer, float opt);
 
     /** effSetSpeakerArrangement for the main input and output: mono, stereo, or
         that many channels without speaker assignments. True when accepted. */
@@ -131,6 +139,16 @@ public:
 
     /** A copy of every call the effect made to the host so far, oldest first. */
     std::vector<Callback> getCallbacks() const;
+
+    /** The effect asking the host to read its latency and pins again
+        (audioMasterIOChanged) and its parameter values again
+        (audioMasterUpdateDisplay). */
+    static const int ioChangedOpcode;
+    static const int updateDisplayOpcode;
+
+    /** Runs the effect's messages until it has called back with opcode after the
+        first since callbacks, for at most timeoutMs; whether it did. */
+    bool waitForCallback (int opcode, std::size_t since, int timeoutMs = 2000);
 
 private:
     static std::intptr_t hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,

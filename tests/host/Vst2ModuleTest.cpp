@@ -2,12 +2,15 @@
 
 #include "tests/host/PrivateUserFolder.h"
 
+#include "host/vst2/pluginterfaces/vst2.x/aeffectx.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -317,6 +320,197 @@ TEST (Vst2ModuleTest, ReportsTheLatencyOfAStateLoadedBeforeAResumeAndPlaysItsFir
         EXPECT_EQ ((int) loudestSample (output[0]), impulseAt + c.expectedDelay) << c.from << "x to " << c.to << "x";
         EXPECT_GT (output[0][impulseAt + (std::size_t) c.expectedDelay], 0.2f) << "at the output level of -1 dB: " << c.from << "x to " << c.to << "x";
     }
+}
+
+namespace
+{
+    // How an audio editor applies an effect: blocks of 8192 with an impulse every
+    // 16 384 frames. The delay of each impulse.
+    std::vector<int> delaysOfSpacedImpulses (Vst2Host& host)
+    {
+        constexpr int spacing = 16384, offset = 100, numImpulses = 3;
+        auto input = silence (host, spacing * numImpulses);
+        for (int i = 0; i < numImpulses; ++i)
+            input[0][(std::size_t) (i * spacing + offset)] = 0.25f;
+
+        const auto output = processInBlocks (host, input, 8192);
+        std::vector<int> delays;
+        for (int i = 0; i < numImpulses; ++i)
+        {
+            const auto begin = output[0].begin() + i * spacing;
+            const std::vector<float> window (begin, begin + spacing);
+            delays.push_back ((int) loudestSample (window) - offset);
+        }
+        return delays;
+    }
+
+    std::vector<char> chunkOf (const std::vector<ParameterValue>& parameters)
+    {
+        return startedModule (48000.0f, 512, parameters)->getChunk();
+    }
+} // namespace
+
+// Some hosts send the track's rate and their block size while the effect runs,
+// then read the latency and process at once.
+TEST (Vst2ModuleTest, TakesARateAndBlockSizeSentWhileResumedFromTheNextBlock)
+{
+    const struct
+    {
+        float sampleRateHz;
+        int expectedDelay;
+    } rates[] = { { 44100.0f, 498 }, { 48000.0f, 542 }, { 96000.0f, 1082 } };
+
+    for (const auto& rate : rates)
+    {
+        for (const bool whileResumed : { false, true })
+        {
+            auto host = startedModule (whileResumed ? 44100.0f : rate.sampleRateHz, whileResumed ? 512 : 8192);
+            if (whileResumed)
+            {
+                host->processReplacing (silence (*host, 512));
+                host->setSampleRate (rate.sampleRateHz);
+                host->setBlockSize (8192);
+            }
+
+            const auto context = std::to_string ((int) rate.sampleRateHz) + (whileResumed ? " Hz, sent while resumed" : " Hz, sent before");
+            EXPECT_EQ (host->getInitialDelay(), rate.expectedDelay) << context;
+            EXPECT_EQ (delaysOfSpacedImpulses (*host), std::vector<int> (3, rate.expectedDelay)) << context;
+        }
+    }
+}
+
+// The latency a host reads right after a change is the delay of every block from
+// the next one on, whether it suspended around the change or not.
+TEST (Vst2ModuleTest, ReportsALatencyChangeBeforeTheNextBlock)
+{
+    const struct
+    {
+        const char* change;
+        std::vector<ParameterValue> from;
+        std::function<void (Vst2Host&)> apply;
+        int expectedDelay;
+    } changes[] = {
+        { "oversampling 4x to off", {}, [] (Vst2Host& h) { h.setParameter (7, oversamplingBy (1)); }, 360 },
+        { "oversampling off to 4x", { { 7, oversamplingBy (1) } }, [] (Vst2Host& h) { h.setParameter (7, oversamplingBy (4)); }, 542 },
+        { "look-ahead 7.5 to 15 ms", {}, [] (Vst2Host& h) { h.setParameter (4, lookAheadOf (15.0f)); }, 902 },
+        { "a chunk holding both", {}, [chunk = chunkOf ({ { 7, oversamplingBy (1) }, { 4, lookAheadOf (15.0f) } })] (Vst2Host& h) { h.setChunk (chunk); }, 720 },
+        { "the Reset program", { { 7, oversamplingBy (1) } }, [] (Vst2Host& h) { h.setProgram (0); }, 542 },
+    };
+
+    for (const auto& c : changes)
+    {
+        for (const bool whileResumed : { false, true })
+        {
+            const auto context = std::string (c.change) + (whileResumed ? ", while resumed" : ", while suspended");
+            auto host = startedModule (48000.0f, 8192, c.from);
+            host->processReplacing (silence (*host, 8192));
+            const auto callsBefore = host->getCallbacks().size();
+
+            if (! whileResumed)
+                host->suspend();
+            c.apply (*host);
+            if (! whileResumed)
+                host->resume();
+
+            EXPECT_EQ (host->getInitialDelay(), c.expectedDelay) << context;
+            EXPECT_EQ (delaysOfSpacedImpulses (*host), std::vector<int> (3, c.expectedDelay)) << context;
+            if (whileResumed)
+            {
+                EXPECT_TRUE (host->waitForCallback (Vst2Host::ioChangedOpcode, callsBefore)) << context;
+            }
+        }
+    }
+}
+
+// A host that keeps its own copy of the values (Ardour sends program 0 and then the
+// chunk when it reloads a session) reads them again after a chunk.
+TEST (Vst2ModuleTest, AsksTheHostToReadItsValuesAgainAfterAChunk)
+{
+    const auto chunk = chunkOf ({ { 0, 0.25f }, { 7, oversamplingBy (2) } });
+    const auto host = startedModule();
+    host->setProgram (0);
+    const auto callsBefore = host->getCallbacks().size();
+
+    host->setChunk (chunk);
+
+    EXPECT_TRUE (host->waitForCallback (Vst2Host::updateDisplayOpcode, callsBefore));
+    EXPECT_FLOAT_EQ (host->getParameter (0), 0.25f);
+    EXPECT_FLOAT_EQ (host->getParameter (7), oversamplingBy (2));
+}
+
+// Hosts that break the rules: blocks longer than they declared, a maximum of 0 or
+// one no set-up can plan for, the same output buffer for both channels. Each
+// comes out as the same audio in short blocks does.
+TEST (Vst2ModuleTest, ProcessesBlocksLongerThanDeclaredLikeShortOnes)
+{
+    const struct
+    {
+        int declared;
+        int blockLength;
+        bool repeatedOutput;
+    } cases[] = {
+        { 256, 1024, false },
+        { 0, 512, false },
+        { 512, 2048, true },
+        { 512, 512, false },
+        { 0x7fffffff, 4096, false },
+    };
+
+    constexpr int length = 8 * 4096;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> amplitude (-2.0f, 2.0f);
+    Channels input (2, std::vector<float> (length));
+    for (auto& channel : input)
+        for (auto& sample : channel)
+            sample = amplitude (random);
+
+    const auto reference = processInBlocks (*startedModule (48000.0f, 256), input, 256);
+
+    for (const auto& c : cases)
+    {
+        const auto host = startedModule (48000.0f, c.declared);
+        auto in = input;
+        Channels out (2, std::vector<float> (length, 0.5f));
+
+        for (int start = 0; start < length; start += c.blockLength)
+        {
+            float* inputs[] = { in[0].data() + start, in[1].data() + start };
+            float* outputs[] = { out[0].data() + start, (c.repeatedOutput ? out[0] : out[1]).data() + start };
+            host->processReplacing (inputs, outputs, c.blockLength);
+        }
+
+        // A repeated buffer ends up holding the last channel written to it.
+        const auto& compared = c.repeatedOutput ? out[0] : out[1];
+        float largestDifference = 0.0f;
+        for (std::size_t i = 0; i < (std::size_t) length; ++i)
+            largestDifference = std::max (largestDifference, std::abs (compared[i] - reference[1][i]));
+
+        EXPECT_LT (largestDifference, 1.0e-5f) << "declared " << c.declared << ", blocks of " << c.blockLength;
+    }
+}
+
+TEST (Vst2ModuleTest, ABlockAfterASuspendIsSilenceAndChangesNothing)
+{
+    const auto host = startedModule();
+    host->processReplacing (silence (*host, 512));
+    host->suspend();
+
+    auto in = silence (*host, 512);
+    in[0][0] = 1.0f;
+    Channels out (2, std::vector<float> (512, 0.5f));
+    float* inputs[] = { in[0].data(), in[1].data() };
+    float* outputs[] = { out[0].data(), out[1].data() };
+    host->processReplacing (inputs, outputs, 512);
+    EXPECT_EQ (out, silence (*host, 512));
+
+    host->resume();
+    EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 542, 542 }));
+}
+
+TEST (Vst2ModuleTest, AnEditorRectangleQueryWithoutAPointerAnswersNothing)
+{
+    const auto host = startedModule();
+    EXPECT_EQ (host->dispatchUnchecked (effEditGetRect, 0, 0, nullptr, 0.0f), 0);
 }
 
 TEST (Vst2ModuleTest, LimitsALoudSineToTheOutputLevel)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -562,6 +563,100 @@ TEST_F (Vst3LimiterTest, ReportsTheLatencyOfAStateLoadedWhileReleasedAndPlaysIts
 
         EXPECT_EQ (plugin->getLatencySamples(), c.latency) << c.from << "x to " << c.to << "x";
         EXPECT_EQ (impulseDelay (*plugin, blockSize), c.latency) << c.from << "x to " << c.to << "x";
+    }
+}
+
+// A host that restores a project sets parameters or a state after it prepared,
+// reads the latency and renders at once; the latency read right after the change
+// is the delay of every block from the next one on, and a change before the first
+// block loses none of it.
+TEST_F (Vst3LimiterTest, ReportsALatencyChangeBeforeTheNextBlock)
+{
+    const int blockSize = 512;
+    const auto bothChanged = [this] {
+        const auto source = preparedInstance (48000.0, blockSize);
+        source->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (1));
+        source->getParameters()[lookAheadIndex]->setValue (15.0f / 30.0f);
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        return state;
+    }();
+
+    const struct
+    {
+        const char* change;
+        int fromOversampling;
+        std::function<void (juce::AudioPluginInstance&)> apply;
+        int latency;
+    } changes[] = {
+        { "oversampling 4x to off", 4, [] (auto& p) { p.getParameters()[oversamplingIndex]->setValue (normalisedOversampling (1)); }, 360 },
+        { "oversampling off to 4x", 1, [] (auto& p) { p.getParameters()[oversamplingIndex]->setValue (normalisedOversampling (4)); }, 542 },
+        { "look-ahead 7.5 to 15 ms", 4, [] (auto& p) { p.getParameters()[lookAheadIndex]->setValue (15.0f / 30.0f); }, 902 },
+        { "a state holding both", 4, [&] (auto& p) { p.setStateInformation (bothChanged.getData(), (int) bothChanged.getSize()); }, 720 },
+    };
+
+    for (const auto& c : changes)
+    {
+        for (const bool beforeTheFirstBlock : { true, false })
+        {
+            const auto context = std::string (c.change) + (beforeTheFirstBlock ? ", before the first block" : ", between blocks");
+            const auto plugin = createInstance (48000.0, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            plugin->getParameters()[oversamplingIndex]->setValue (normalisedOversampling (c.fromOversampling));
+            plugin->prepareToPlay (48000.0, blockSize);
+            if (! beforeTheFirstBlock)
+                settle (*plugin, blockSize, 2);
+
+            // JUCE's hosting hands a parameter to the plug-in's controller and
+            // hears of a latency change through its message thread.
+            c.apply (*plugin);
+            pumpMessages();
+            EXPECT_EQ (plugin->getLatencySamples(), c.latency) << context;
+            EXPECT_EQ (impulseDelay (*plugin, blockSize), c.latency) << context;
+        }
+    }
+}
+
+// Hosts that break the rules: blocks longer than they prepared for, or a maximum
+// of 0. Each comes out as the same audio in short blocks does.
+TEST_F (Vst3LimiterTest, ProcessesBlocksLongerThanPreparedLikeShortOnes)
+{
+    const struct
+    {
+        int declared;
+        int blockLength;
+    } cases[] = { { 256, 1024 }, { 0, 512 }, { 512, 2048 }, { 512, 512 } };
+
+    constexpr int length = 8 * 2048;
+    auto input = test::noise (2, length, 3);
+    input.applyGain (2.0f);
+
+    const auto processed = [&] (juce::AudioPluginInstance& plugin, int blockLength) {
+        auto output = input;
+        for (int start = 0; start < length; start += blockLength)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, blockLength);
+            process (plugin, block);
+        }
+        return output;
+    };
+
+    const auto reference = preparedInstance (48000.0, 256);
+    ASSERT_NE (reference, nullptr);
+    const auto expected = processed (*reference, 256);
+
+    for (const auto& c : cases)
+    {
+        const auto plugin = preparedInstance (48000.0, c.declared);
+        ASSERT_NE (plugin, nullptr);
+        const auto output = processed (*plugin, c.blockLength);
+
+        float largestDifference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                largestDifference = std::max (largestDifference, std::abs (output.getSample (ch, i) - expected.getSample (ch, i)));
+
+        EXPECT_LT (largestDifference, 1.0e-5f) << "prepared for " << c.declared << ", blocks of " << c.blockLength;
     }
 }
 
