@@ -1,11 +1,16 @@
 #include "host/ProcessorWrapper.h"
 
+#include "dsp/Limiter.h"
 #include "tests/host/ProcessorWrapperTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace rimo
@@ -50,6 +55,14 @@ namespace
         }
 
         return output;
+    }
+
+    int loudestSample (const juce::AudioBuffer<float>& signal, int channel)
+    {
+        const auto* samples = signal.getReadPointer (channel);
+        const auto* loudest = std::max_element (samples, samples + signal.getNumSamples(),
+                                                [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        return static_cast<int> (loudest - samples);
     }
 
     /** Positions of the non-zero samples of channel c. */
@@ -130,6 +143,41 @@ TEST_F (ProcessorWrapperTest, AChangedBlockDelayResetsAndReprimesBeforeTheBlock)
     EXPECT_EQ (processor->resets, resets + 1);
     EXPECT_EQ (wrapper->getLatencySamples(), 127);
     EXPECT_EQ (nonZero (output, 0), std::vector<int> { 427 });
+}
+
+// A host's message thread changing the latency while its audio thread plays: the
+// host is told on the changing thread, the blocks follow, and once the changes
+// stop the audio is exactly as late as the host was told last.
+TEST_F (ProcessorWrapperTest, LatencyChangesFromAnotherThreadWhileBlocksRunEndAligned)
+{
+    const auto limiter = std::make_shared<audio::Limiter>();
+    const auto wrapper = wrap (limiter);
+    wrapper->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> playing { true };
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        while (playing.load())
+        {
+            block.clear();
+            wrapper->processBlock (block, midi);
+        }
+    });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        limiter->setParameterValue (audio::Limiter::oversamplingIndex, static_cast<float> (1 + round % 4), nullptr, true);
+        limiter->setParameterValue (audio::Limiter::lookAheadTimeIndex, static_cast<float> (round % 7), nullptr, true);
+    }
+
+    playing = false;
+    audioThread.join();
+
+    const auto info = limiter->getLatencyInfo();
+    EXPECT_EQ (wrapper->getLatencySamples(), info.blockDelay + info.latency);
+    const auto output = processInBlocks (*wrapper, impulse (2, 4096, 1000), 256);
+    EXPECT_EQ (loudestSample (output, 0), 1000 + wrapper->getLatencySamples());
 }
 
 TEST_F (ProcessorWrapperTest, AFailingBlockIsSilentAndTheOutputStaysAligned)
