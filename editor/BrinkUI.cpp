@@ -299,9 +299,19 @@ void BrinkUI::comboBoxChanged (juce::ComboBox* box)
 void BrinkUI::buttonClicked (juce::Button* button)
 {
     if (button == &autoReleaseButton)
-        brinkProcessor.setParameterValueAsGesture (Limiter::autoReleaseIndex, autoReleaseButton.getToggleState() ? 0.0f : 1.0f);
+        toggleAutoRelease();
     else if (button == &dynamicRangeButton)
         showRangeMenu();
+}
+
+void BrinkUI::toggleAutoRelease()
+{
+    // A click is a user action of its own, so it gets its own undo step as a
+    // slider drag does.
+    if (auto* manager = getSettingsManager())
+        manager->pushUndoState();
+
+    brinkProcessor.setParameterValueAsGesture (Limiter::autoReleaseIndex, autoReleaseButton.getToggleState() ? 0.0f : 1.0f);
 }
 
 void BrinkUI::configureChildren()

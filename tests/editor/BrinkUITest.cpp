@@ -493,6 +493,28 @@ TEST_F (BrinkUITest, EscapeInAValueBoxKeepsTheValue)
     EXPECT_EQ (valueBoxOf (slider).getText(), slider.getTextFromValue (before));
 }
 
+TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
+{
+    open();
+    auto& attack = child<gui::ProcessorParameterSlider> ("Attack time");
+    auto& button = child<juce::TextButton> ("Auto-Release");
+    const auto attackBefore = parameter (Limiter::attackTimeIndex);
+    const auto autoReleaseBefore = parameter (Limiter::autoReleaseIndex);
+
+    typeIntoValueBox (valueBoxOf (attack), juce::String (attack.getMaximum()), juce::KeyPress::returnKey);
+    const auto attackAfter = parameter (Limiter::attackTimeIndex);
+    ASSERT_NE (attackAfter, attackBefore);
+    editor->buttonClicked (&button);
+    ASSERT_NE (parameter (Limiter::autoReleaseIndex), autoReleaseBefore);
+
+    processor->undo();
+    EXPECT_EQ (parameter (Limiter::autoReleaseIndex), autoReleaseBefore);
+    EXPECT_EQ (parameter (Limiter::attackTimeIndex), attackAfter) << "the attack change is a step of its own";
+
+    processor->undo();
+    EXPECT_EQ (parameter (Limiter::attackTimeIndex), attackBefore);
+}
+
 TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevel)
 {
     struct Case
