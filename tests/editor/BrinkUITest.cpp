@@ -515,6 +515,45 @@ TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
     EXPECT_EQ (parameter (Limiter::attackTimeIndex), attackBefore);
 }
 
+TEST_F (BrinkUITest, LinkingTooltipsAreSpelledRightAndTranslatedByTheirFormerKey)
+{
+    struct Tooltip
+    {
+        const char* slider;
+        const char* formerKey;
+        const char* translation;
+    };
+    const Tooltip tooltips[] = {
+        { "Peak channel linking",
+          "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the peak supression.",
+          "Spitzen-Kanalkopplung" },
+        { "Compressor channel linking",
+          "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the pre-compressor.",
+          "Kompressor-Kanalkopplung" },
+    };
+
+    open();
+
+    for (const auto& tooltip : tooltips)
+    {
+        const auto shown = child<juce::Slider> (tooltip.slider).getTooltip();
+        EXPECT_TRUE (shown.contains ("independently")) << shown;
+        EXPECT_FALSE (shown.contains ("indepentandly") || shown.contains ("supression")) << shown;
+    }
+
+    juce::String file ("language: German\n");
+
+    for (const auto& tooltip : tooltips)
+        file << "\"" << tooltip.formerKey << "\" = \"" << tooltip.translation << "\"\n";
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
+    open();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    for (const auto& tooltip : tooltips)
+        EXPECT_EQ (child<juce::Slider> (tooltip.slider).getTooltip(), tooltip.translation);
+}
+
 TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevel)
 {
     struct Case
