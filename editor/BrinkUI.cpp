@@ -51,9 +51,17 @@ namespace
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 20);
     }
 
-    void styleRotarySlider (juce::Slider& slider, const char* tooltip, int textBoxWidth)
+    /** text translated; while translation files still key the text on its
+        earlier spelling formerKey, their entry for formerKey is taken first. */
+    juce::String translateRespelled (const char* text, const char* formerKey)
     {
-        slider.setTooltip (juce::translate (tooltip));
+        const auto former = juce::translate (formerKey);
+        return former != formerKey ? former : juce::translate (text);
+    }
+
+    void styleRotarySlider (juce::Slider& slider, const juce::String& translatedTooltip, int textBoxWidth)
+    {
+        slider.setTooltip (translatedTooltip);
         slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, 20);
     }
@@ -299,9 +307,19 @@ void BrinkUI::comboBoxChanged (juce::ComboBox* box)
 void BrinkUI::buttonClicked (juce::Button* button)
 {
     if (button == &autoReleaseButton)
-        brinkProcessor.setParameterValueAsGesture (Limiter::autoReleaseIndex, autoReleaseButton.getToggleState() ? 0.0f : 1.0f);
+        toggleAutoRelease();
     else if (button == &dynamicRangeButton)
         showRangeMenu();
+}
+
+void BrinkUI::toggleAutoRelease()
+{
+    // A click is a user action of its own, so it gets its own undo step as a
+    // slider drag does.
+    if (auto* manager = getSettingsManager())
+        manager->pushUndoState();
+
+    brinkProcessor.setParameterValueAsGesture (Limiter::autoReleaseIndex, autoReleaseButton.getToggleState() ? 0.0f : 1.0f);
 }
 
 void BrinkUI::configureChildren()
@@ -314,20 +332,20 @@ void BrinkUI::configureChildren()
     gainCurveComponent.setName ("gainCurveComponent");
     levelMeter.setName ("levelMeter");
     changeMeter.setName ("changeMeter");
-    styleRotarySlider (attackTimeSlider, "Sets the reaction time in milliseconds of the dynamic processor when the level is increasing.", 52);
+    styleRotarySlider (attackTimeSlider, juce::translate ("Sets the reaction time in milliseconds of the dynamic processor when the level is increasing."), 52);
     attackTimeSlider.setSkewFactor (0.4, false);
     styleLabel (attackTimeLabel, "Attack\ntime (ms)");
     // 58 pixels: "5000.00" in the theme's box font.
-    styleRotarySlider (releaseTimeSlider, "Sets the reaction time in milliseconds of the dynamic processor when the level is decreasing.", 58);
+    styleRotarySlider (releaseTimeSlider, juce::translate ("Sets the reaction time in milliseconds of the dynamic processor when the level is decreasing."), 58);
     releaseTimeSlider.setSkewFactor (0.3, false);
     styleLabel (releaseTimeLabel, "Release\ntime (ms)");
-    styleRotarySlider (lookAheadTimeSlider, "Sets the latency and look-ahead time in milliseconds.", 52);
+    styleRotarySlider (lookAheadTimeSlider, juce::translate ("Sets the latency and look-ahead time in milliseconds."), 52);
     styleLabel (lookAheadTimeLabel, "Look ahead\ntime (ms)");
     timeAxis.setName ("timeAxis");
     timeAxis.setOrientation (Axis::bottom);
     timeAxis.setRange (-historySeconds, 0.0);
     timeAxis.setTitle (juce::translate ("Time (s)"));
-    styleRotarySlider (peakLinkingSlider, "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the peak supression.", 52);
+    styleRotarySlider (peakLinkingSlider, translateRespelled ("Adjusts how independently the channels are processed from 0% (completely independent) to 100% (linked) in the peak suppression.", "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the peak supression."), 52);
     styleLabel (transientsLabel, "Channel\nLinking (%)");
     styleLabel (oversamplingLabel, "Oversampling", juce::Justification::centredLeft);
     oversamplingBox.addItem (juce::translate ("Off"), 1);
@@ -342,7 +360,7 @@ void BrinkUI::configureChildren()
     levelAxis.setOrientation (Axis::right);
     levelAxis.setTitle (juce::translate ("Output level & change (dB)"));
     styleLinearSlider (outputLevelSlider);
-    styleRotarySlider (compressorLinkingSlider, "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the pre-compressor.", 52);
+    styleRotarySlider (compressorLinkingSlider, translateRespelled ("Adjusts how independently the channels are processed from 0% (completely independent) to 100% (linked) in the pre-compressor.", "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the pre-compressor."), 52);
     styleLabel (longTermLabel, "Channel\nLinking (%)");
     styleSectionLabel (preCompressorLabel, "PRE-COMPRESSOR", preCompressorBackground);
     styleSectionLabel (peakSuppressionLabel, "PEAK SUPPRESSION", peakSuppressionBackground);

@@ -136,8 +136,8 @@ public:
         gesture). */
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    /** The automatic-release button switches parameter 8 as a gesture; the range
-        button shows the range menu. */
+    /** The automatic-release button records an undo step and switches parameter 8
+        as a gesture; the range button shows the range menu. */
     void buttonClicked (juce::Button* button) override;
 
 private:
@@ -151,6 +151,7 @@ private:
     void updateOversamplingBox();
     void updateGridLines();
     void showRangeMenu();
+    void toggleAutoRelease();
 
     audio::BrinkProcessor& brinkProcessor;
 

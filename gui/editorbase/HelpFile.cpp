@@ -47,18 +47,22 @@ juce::File getHelpFile (const audio::BaseAudioProcessor& processor, const juce::
     return getHelpFileFor (lastHelpName, code);
 }
 
-juce::String getHelpAddress (const audio::BaseAudioProcessor& processor)
+juce::File getHelpFileToShow (const audio::BaseAudioProcessor& processor)
 {
-    auto file = getHelpFile (processor, files::fromUtf8 (localization::getCurrentLanguageCode()));
+    const auto file = getHelpFile (processor, files::fromUtf8 (localization::getCurrentLanguageCode()));
+    return isExistingFile (file) ? file : getHelpFile (processor, "en");
+}
 
-    if (! isExistingFile (file))
-        file = getHelpFile (processor, "en");
+HelpLaunch planHelpLaunch (const juce::File& helpFile, const std::string& opener)
+{
+    if (! isExistingFile (helpFile))
+        return { {}, juce::translate ("No help file is installed for this plug-in.") };
 
-    // Without any path there is nothing a viewer could even report as missing.
-    if (file == juce::File())
-        return {};
+    if (opener.empty())
+        return { {}, juce::translate ("The help file cannot be opened: no program to open it (xdg-open) is installed.") + "\n" + helpFile.getFullPathName() };
 
-    return juce::URL (file).toString (false) + "#" + withoutBlanksAndColons (files::fromUtf8 (processor.getName()));
+    // The path is one argument of its own, so no character in it reaches a shell.
+    return { { opener, helpFile.getFullPathName().toStdString() }, {} };
 }
 
 } // namespace rimo::gui

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <vector>
+
 namespace rimo::gui
 {
 
@@ -22,10 +25,23 @@ juce::File getHelpFileFor (const juce::String& name, const juce::String& code);
     file system; allocates. */
 juce::File getHelpFile (const audio::BaseAudioProcessor& processor, const juce::String& code);
 
-/** The address that opens the processor's help: getHelpFile in the current UI
-    language, else in English, as a file URL with the page of the processor (its
-    name without blanks and ':') as fragment; empty when no path could be made.
-    Message thread; reads the file system; allocates. */
-juce::String getHelpAddress (const audio::BaseAudioProcessor& processor);
+/** The help file to show for the processor: getHelpFile in the current UI
+    language when it exists, else in English (which need not exist). Message
+    thread; reads the file system; allocates. */
+juce::File getHelpFileToShow (const audio::BaseAudioProcessor& processor);
+
+/** What Help does: start commandLine, or, when it is empty, show problem (a
+    translated message) instead. */
+struct HelpLaunch
+{
+    std::vector<std::string> commandLine;
+    juce::String problem;
+};
+
+/** How helpFile is shown with opener (the path of the desktop's opener; empty when
+    none is installed): the opener with the file's full path as its one argument,
+    or a message when the file does not exist or there is no opener. Message
+    thread; reads the file system; allocates. */
+HelpLaunch planHelpLaunch (const juce::File& helpFile, const std::string& opener);
 
 } // namespace rimo::gui

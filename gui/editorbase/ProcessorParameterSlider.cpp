@@ -1,5 +1,7 @@
 #include "gui/editorbase/ProcessorParameterSlider.h"
 
+#include "framework/values/TypedValue.h"
+
 #include <cmath>
 
 namespace rimo::gui
@@ -83,6 +85,12 @@ void ProcessorParameterSlider::valueChanged()
 
     openGesture();
     processor->setParameterValue (parameterIndex, static_cast<float> (getValue()), nullptr, true);
+}
+
+double ProcessorParameterSlider::getValueFromText (const juce::String& text)
+{
+    return valueFromTypedText (text.toStdString(), static_cast<float> (getValue()), static_cast<float> (getMinimum()),
+                               static_cast<float> (getMaximum()));
 }
 
 bool ProcessorParameterSlider::isFineModifier (const juce::ModifierKeys& modifiers) noexcept

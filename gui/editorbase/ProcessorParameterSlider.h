@@ -57,6 +57,11 @@ public:
     void stoppedDragging() override;
     void valueChanged() override;
 
+    /** The value typed text sets: its leading number moved into the slider's range,
+        infinities to the nearer end, units after it ignored; the current value when
+        the text holds no number. The box then shows the value the slider keeps. */
+    double getValueFromText (const juce::String& text) override;
+
     /** Makes the text box again under the new parent's look: the framework takes
         its colours from the look in force when it is made, which for a slider
         built before it was added is the default look, not its editor's theme. */

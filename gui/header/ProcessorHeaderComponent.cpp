@@ -418,8 +418,28 @@ void ProcessorHeaderComponent::showAboutDialog()
 
 void ProcessorHeaderComponent::showHelp()
 {
-    if (processor != nullptr)
-        platform::openInDefaultBrowser (getHelpAddress (*processor).toStdString());
+    if (processor == nullptr)
+        return;
+
+    const auto helpFile = getHelpFileToShow (*processor);
+    const auto launch = planHelpLaunch (helpFile, platform::findDesktopOpener());
+
+    if (launch.problem.isNotEmpty())
+        showHelpProblem (launch.problem);
+    else if (! platform::startProgram (launch.commandLine))
+        showHelpProblem (juce::translate ("The help file could not be opened:") + "\n" + helpFile.getFullPathName());
+}
+
+void ProcessorHeaderComponent::showHelpProblem (const juce::String& problem)
+{
+    // Associated with the editor, the message follows the editor's scale.
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                      .withTitle (juce::translate ("Help"))
+                                      .withMessage (problem)
+                                      .withButton (juce::translate ("OK"))
+                                      .withAssociatedComponent (getParentComponent()),
+                                  nullptr);
 }
 
 //==============================================================================

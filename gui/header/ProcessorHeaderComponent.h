@@ -129,8 +129,9 @@ public:
     /** The about window the header launched last, while it is open. */
     juce::DialogWindow* getAboutWindow() const noexcept { return aboutWindow.getComponent(); }
 
-    /** Opens the processor's help file in the UI language (else English) at the
-        processor's page, through the platform launcher. */
+    /** Opens the processor's help file in the UI language (else English) with the
+        desktop's opener; where there is no help file or no opener, or the opener
+        does not start, says so in an asynchronous message over the editor. */
     void showHelp();
 
     //==============================================================================
@@ -210,6 +211,7 @@ private:
     void leaveSearchMode();
     void showDisplayMenu();
     void applyUiScale();
+    void showHelpProblem (const juce::String& problem);
     bool hasPreferences() const;
     void showPendingPresetName();
     juce::String getTrackName() const;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -389,6 +390,168 @@ TEST_F (BrinkUITest, AutoReleaseButtonSwitchesTheParameterAsAGesture)
         EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin 8", std::string ("changed 8 ") + value + " null", "end 8" }));
         EXPECT_EQ (button.getToggleState(), after > 0.5f) << "shown by the refresh the change brings";
     }
+}
+
+namespace
+{
+    /** Where typed text puts a value: left as it was, at an end of the range, or at
+        a number moved into the range. */
+    struct TypedCase
+    {
+        const char* name;
+        juce::String text;
+        enum class Lands
+        {
+            unchanged,
+            minimum,
+            maximum,
+            number
+        } lands;
+        float number = 0.0f;
+    };
+
+    const char* const valueBoxNames[] = { "Input level", "Output level", "Attack time", "Release time",
+                                          "Look-ahead time", "Peak channel linking", "Compressor channel linking" };
+
+    juce::Label& valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* component : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (component))
+                return *label;
+
+        ADD_FAILURE() << "no value box in " << slider.getName();
+        throw std::runtime_error ("missing value box");
+    }
+
+    /** Opens the box's editor, replaces its text and presses key, as a user would;
+        the box hears the key through a posted message. */
+    void typeIntoValueBox (juce::Label& box, const juce::String& text, int keyCode)
+    {
+        box.showEditor();
+        auto* field = box.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr) << "the box is not editable";
+        // Unnotified: a change heard while the box has no keyboard focus (no window
+        // here) would commit at once, as if the box had lost focus.
+        field->setText (text, false);
+        field->keyPressed (juce::KeyPress (keyCode));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&box] { return ! box.isBeingEdited(); }));
+    }
+} // namespace
+
+TEST_F (BrinkUITest, TypedTextWithoutANumberLeavesEveryValueBoxAsItWas)
+{
+    using Lands = TypedCase::Lands;
+    const TypedCase cases[] = {
+        { "letters", "abc", Lands::unchanged },
+        { "nothing", "", Lands::unchanged },
+        { "nan", "nan", Lands::unchanged },
+        { "minus infinity", "-inf", Lands::minimum },
+        { "infinity", "inf", Lands::maximum },
+        { "beyond double", "1e999", Lands::maximum },
+        { "below minus double", "-1e999", Lands::minimum },
+        { "with a unit", "-6 dB", Lands::number, -6.0f },
+        { "far below", "-100", Lands::number, -100.0f },
+        { "ten kilobytes of digits", juce::String::repeatedString ("9", 10240), Lands::maximum },
+    };
+    open();
+
+    for (const auto* name : valueBoxNames)
+    {
+        auto& slider = child<gui::ProcessorParameterSlider> (name);
+        const auto index = slider.getParameterIndex();
+        const auto info = processor->getParameterInfo (index);
+        // A third into the range, on the step, so that neither end reads as kept.
+        const auto start = static_cast<float> (slider.snapValue (info.minValue + (info.maxValue - info.minValue) / 3.0f, juce::Slider::notDragging));
+
+        for (const auto& typed : cases)
+        {
+            SCOPED_TRACE (juce::String (name) + ", " + typed.name);
+            processor->setParameterValue (index, start, nullptr, false);
+            editor->updateFromProcessor();
+
+            typeIntoValueBox (valueBoxOf (slider), typed.text, juce::KeyPress::returnKey);
+
+            const auto expected = typed.lands == Lands::unchanged ? start
+                                  : typed.lands == Lands::minimum ? info.minValue
+                                  : typed.lands == Lands::maximum ? info.maxValue
+                                                                  : std::clamp (typed.number, info.minValue, info.maxValue);
+            EXPECT_NEAR (parameter (index), expected, 0.5 * slider.getStep());
+            EXPECT_EQ (valueBoxOf (slider).getText(), slider.getTextFromValue (parameter (index))) << "the box shows the value held";
+        }
+    }
+}
+
+TEST_F (BrinkUITest, EscapeInAValueBoxKeepsTheValue)
+{
+    open();
+    auto& slider = child<gui::ProcessorParameterSlider> ("Output level");
+    const auto before = parameter (Limiter::outputLevelIndex);
+
+    typeIntoValueBox (valueBoxOf (slider), "-3", juce::KeyPress::escapeKey);
+
+    EXPECT_EQ (parameter (Limiter::outputLevelIndex), before);
+    EXPECT_EQ (valueBoxOf (slider).getText(), slider.getTextFromValue (before));
+}
+
+TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
+{
+    open();
+    auto& attack = child<gui::ProcessorParameterSlider> ("Attack time");
+    auto& button = child<juce::TextButton> ("Auto-Release");
+    const auto attackBefore = parameter (Limiter::attackTimeIndex);
+    const auto autoReleaseBefore = parameter (Limiter::autoReleaseIndex);
+
+    typeIntoValueBox (valueBoxOf (attack), juce::String (attack.getMaximum()), juce::KeyPress::returnKey);
+    const auto attackAfter = parameter (Limiter::attackTimeIndex);
+    ASSERT_NE (attackAfter, attackBefore);
+    editor->buttonClicked (&button);
+    ASSERT_NE (parameter (Limiter::autoReleaseIndex), autoReleaseBefore);
+
+    processor->undo();
+    EXPECT_EQ (parameter (Limiter::autoReleaseIndex), autoReleaseBefore);
+    EXPECT_EQ (parameter (Limiter::attackTimeIndex), attackAfter) << "the attack change is a step of its own";
+
+    processor->undo();
+    EXPECT_EQ (parameter (Limiter::attackTimeIndex), attackBefore);
+}
+
+TEST_F (BrinkUITest, LinkingTooltipsAreSpelledRightAndTranslatedByTheirFormerKey)
+{
+    struct Tooltip
+    {
+        const char* slider;
+        const char* formerKey;
+        const char* translation;
+    };
+    const Tooltip tooltips[] = {
+        { "Peak channel linking",
+          "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the peak supression.",
+          "Spitzen-Kanalkopplung" },
+        { "Compressor channel linking",
+          "Adjusts how indepentandly the channels are processed from 0% (completely independent) to 100% (linked) in the pre-compressor.",
+          "Kompressor-Kanalkopplung" },
+    };
+
+    open();
+
+    for (const auto& tooltip : tooltips)
+    {
+        const auto shown = child<juce::Slider> (tooltip.slider).getTooltip();
+        EXPECT_TRUE (shown.contains ("independently")) << shown;
+        EXPECT_FALSE (shown.contains ("indepentandly") || shown.contains ("supression")) << shown;
+    }
+
+    juce::String file ("language: German\n");
+
+    for (const auto& tooltip : tooltips)
+        file << "\"" << tooltip.formerKey << "\" = \"" << tooltip.translation << "\"\n";
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
+    open();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    for (const auto& tooltip : tooltips)
+        EXPECT_EQ (child<juce::Slider> (tooltip.slider).getTooltip(), tooltip.translation);
 }
 
 TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevel)

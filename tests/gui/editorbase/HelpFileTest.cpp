@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-using rimo::gui::getHelpAddress;
 using rimo::gui::getHelpFile;
 using rimo::gui::getHelpFileFor;
+using rimo::gui::getHelpFileToShow;
+using rimo::gui::planHelpLaunch;
 
 namespace
 {
@@ -43,11 +44,6 @@ public:
     ~HelpFolderFixture() { rimo::localization::setCurrentLanguageCode ("en"); }
 
     juce::File file (const juce::String& relativePath) const { return folder.get().getChildFile ("Rimo Digital/" + relativePath); }
-
-    juce::String address (const juce::String& relativePath, const juce::String& topic) const
-    {
-        return juce::URL (file (relativePath)).toString (false) + "#" + topic;
-    }
 
 private:
     rimo::test::ScopedTestFolder folder;
@@ -100,7 +96,7 @@ TEST (HelpFileTest, FirstExistingOfProcessorSuiteAndSonfield)
     }
 }
 
-TEST (HelpFileTest, AddressInUiLanguageElseEnglish)
+TEST (HelpFileTest, ShownFileInUiLanguageElseEnglish)
 {
     struct Case
     {
@@ -122,15 +118,41 @@ TEST (HelpFileTest, AddressInUiLanguageElseEnglish)
         const HelpFolderFixture fixture (c.files, c.language);
         const NamedProcessor processor ("A: B");
 
-        EXPECT_EQ (getHelpAddress (processor), fixture.address (c.expected, "AB"));
+        EXPECT_EQ (getHelpFileToShow (processor), fixture.file (c.expected));
     }
 }
 
-TEST (HelpFileTest, AddressEscapesBlanks)
+TEST (HelpFileTest, OpensAnExistingFileWithTheOpenerElseSaysWhyNot)
 {
     const HelpFolderFixture fixture ({ "A  B/Help/AB_en.html" }, "en");
-    const auto address = getHelpAddress (NamedProcessor ("A: B"));
+    const auto installed = fixture.file ("A  B/Help/AB_en.html");
+    const auto missing = fixture.file ("A  B/Help/AB_de.html");
+    const std::string opener = "/usr/bin/xdg-open";
 
-    EXPECT_TRUE (address.startsWith ("file:///")) << address;
-    EXPECT_TRUE (address.endsWith ("/Rimo%20Digital/A%20%20B/Help/AB_en.html#AB")) << address;
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        std::string opener;
+        std::vector<std::string> commandLine;
+        const char* problemSays;
+    };
+
+    const Case cases[] = {
+        { "file and opener: the path is one argument, blanks and all", installed, opener, { opener, installed.getFullPathName().toStdString() }, "" },
+        { "no file", missing, opener, {}, "No help file" },
+        { "no file and no opener", missing, "", {}, "No help file" },
+        { "no opener", installed, "", {}, "xdg-open" },
+        { "a folder is no help file", installed.getParentDirectory(), opener, {}, "No help file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto launch = planHelpLaunch (c.file, c.opener);
+
+        EXPECT_EQ (launch.commandLine, c.commandLine);
+        EXPECT_EQ (launch.problem.isEmpty(), std::string (c.problemSays).empty()) << launch.problem;
+        EXPECT_TRUE (launch.problem.contains (c.problemSays)) << launch.problem;
+    }
 }

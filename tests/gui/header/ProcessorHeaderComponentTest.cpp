@@ -12,6 +12,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/ScopedApplicationDataRoots.h"
 #include "tests/support/ScopedLauncher.h"
+#include "tests/support/ScopedSearchPath.h"
 #include "tests/support/ScopedTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -353,10 +354,14 @@ TEST_F (ProcessorHeaderComponentTest, MenuResultsReachTheirTargets)
     RecordingHeaderListener listener;
     header.addListener (&listener);
 
+    folder.write ("common/Rimo Digital/Test Processor/Help/TestProcessor_en.html", "<html/>");
+    folder.write ("bin/xdg-open", "#!/bin/sh\n").setExecutePermission (true);
+    const rimo::test::ScopedSearchPath path (folder.get().getChildFile ("bin").getFullPathName().toStdString());
     header.handleMenuResult (ProcessorHeaderComponent::helpItemId);
-    ASSERT_EQ (launcher.getRequests().size(), 1u);
-    EXPECT_TRUE (juce::String (launcher.getRequests()[0]).endsWith ("/Sonfield/Help/Sonfield_en.html#TestProcessor"))
-        << launcher.getRequests()[0];
+    EXPECT_EQ (launcher.getCommandLines(),
+               (std::vector<std::vector<std::string>> {
+                   { folder.get().getChildFile ("bin/xdg-open").getFullPathName().toStdString(),
+                     folder.get().getChildFile ("common/Rimo Digital/Test Processor/Help/TestProcessor_en.html").getFullPathName().toStdString() } }));
 
     header.handleMenuResult (ProcessorHeaderComponent::preferencesItemId);
     ASSERT_NE (editor.getPreferencesEditor(), nullptr);
@@ -375,6 +380,23 @@ TEST_F (ProcessorHeaderComponentTest, MenuResultsReachTheirTargets)
     rimo::test::runMessageLoopUntil ([&] { return header.getAboutWindow() == nullptr; });
     EXPECT_EQ (header.getAboutWindow(), nullptr) << "a hidden about window closes";
     header.removeListener (&listener);
+}
+
+TEST_F (ProcessorHeaderComponentTest, HelpWithoutAHelpFileSaysSoInsteadOfStartingAnything)
+{
+    rimo::test::ScopedLauncher launcher;
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modals.getNumModalComponents(), 0);
+
+    header.handleMenuResult (ProcessorHeaderComponent::helpItemId);
+
+    EXPECT_TRUE (launcher.getCommandLines().empty());
+    ASSERT_EQ (modals.getNumModalComponents(), 1);
+    auto* message = dynamic_cast<juce::AlertWindow*> (modals.getModalComponent (0));
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (message->getName(), "Help");
+    message->exitModalState (0);
+    EXPECT_TRUE (rimo::test::runMessageLoopUntil ([&modals] { return modals.getNumModalComponents() == 0; }));
 }
 
 TEST_F (ProcessorHeaderComponentTest, AboutHandledByListenerShowsNoDialog)
