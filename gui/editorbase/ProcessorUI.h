@@ -4,6 +4,7 @@
 #include "framework/values/Localization.h"
 #include "framework/values/PropertyContainer.h"
 #include "gui/editorbase/PendingChanges.h"
+#include "gui/editorbase/PresetFileDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -169,6 +170,10 @@ public:
     /** The preferences page, or null until showPreferences made it. */
     gui::PropertyEditor* getPreferencesEditor() const noexcept { return preferencesEditor.get(); }
 
+    /** The toolkit's preset file dialog launched last (where the desktop has no
+        native one), until the next is launched or the editor goes. */
+    gui::PresetFileDialog* getPresetFileDialog() const noexcept { return presetFileDialog.get(); }
+
     /** With false: the editor keeps its size and hides the resize corner. */
     void setResizable (bool shouldBeResizable);
     bool isResizable() const noexcept { return resizable; }
@@ -309,6 +314,8 @@ private:
     void applyPresetElement (const juce::XmlElement& preset, const juce::String& name);
     bool acceptsPreset (const juce::XmlElement* preset) const;
     void launchFileChooser (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> handler);
+    void launchNativeFileChooser (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> onClose);
+    void launchPresetFileDialog (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> onClose);
     void showPresetProblem (const juce::String& title, const juce::String& message);
 
     BaseAudioProcessor* processor;
@@ -325,6 +332,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<gui::PropertyEditor> preferencesEditor;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<gui::PresetFileDialog> presetFileDialog;
     int restoreWidth = 0;
     int restoreHeight = 0;
     bool minimumSizeFixed = false;

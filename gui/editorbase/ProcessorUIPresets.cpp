@@ -235,15 +235,31 @@ bool ProcessorUI::acceptsPreset (const juce::XmlElement* preset) const
 
 void ProcessorUI::launchFileChooser (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> handler)
 {
+    // A cancelled chooser gives no file; the handler would ask again.
+    auto onChosen = [editor = juce::Component::SafePointer<ProcessorUI> (this), handler = std::move (handler)] (const juce::File& chosen) {
+        if (editor != nullptr && chosen != juce::File())
+            handler (chosen);
+    };
+
+    // Only the framework's own box is drawn by the theme and follows the editor's
+    // scale; a desktop's native dialog looks and scales as the desktop does.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        launchNativeFileChooser (title, chooserFlags, std::move (onChosen));
+    else
+        launchPresetFileDialog (title, chooserFlags, std::move (onChosen));
+}
+
+void ProcessorUI::launchNativeFileChooser (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> onClose)
+{
     fileChooser = std::make_unique<juce::FileChooser> (title, getSettingsManager()->getUserPresetFolder(), "*.xml", true);
     fileChooser->launchAsync (chooserFlags | juce::FileBrowserComponent::canSelectFiles,
-                              [editor = juce::Component::SafePointer<ProcessorUI> (this), handler = std::move (handler)] (const juce::FileChooser& chooser) {
-                                  const auto chosen = chooser.getResult();
+                              [onClose = std::move (onClose)] (const juce::FileChooser& chooser) { onClose (chooser.getResult()); });
+}
 
-                                  // A cancelled chooser gives no file; the handler would ask again.
-                                  if (editor != nullptr && chosen != juce::File())
-                                      handler (chosen);
-                              });
+void ProcessorUI::launchPresetFileDialog (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> onClose)
+{
+    presetFileDialog = std::make_unique<gui::PresetFileDialog> (title, getSettingsManager()->getUserPresetFolder(), chooserFlags, *this);
+    presetFileDialog->launchAsync (std::move (onClose));
 }
 
 void ProcessorUI::showPresetProblem (const juce::String& title, const juce::String& message)

@@ -131,6 +131,7 @@ void DarkTheme::setColours()
     setColour (juce::PopupMenu::backgroundColourId, p3.darker (0.4f));
     setColour (juce::PopupMenu::highlightedTextColourId, white);
     setColour (juce::TabbedButtonBar::tabOutlineColourId, p3.withMultipliedBrightness (0.8f));
+    setFileBrowserColours();
 }
 
 void DarkTheme::setSharedColours()
@@ -194,6 +195,23 @@ void DarkTheme::setSharedColours()
     setColour (juce::PropertyComponent::labelTextColourId, white);
     setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x26ffffff));
     setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffc3c6cc));
+}
+
+void DarkTheme::setFileBrowserColours()
+{
+    using Browser = juce::FileBrowserComponent;
+    using List = juce::DirectoryContentsDisplayComponent;
+    const auto accent = palette (2);
+
+    setColour (Browser::currentPathBoxBackgroundColourId, findColour (juce::ComboBox::backgroundColourId));
+    setColour (Browser::currentPathBoxTextColourId, findColour (juce::ComboBox::textColourId));
+    setColour (Browser::currentPathBoxArrowColourId, findColour (juce::ComboBox::arrowColourId));
+    setColour (Browser::filenameBoxBackgroundColourId, findColour (juce::TextEditor::backgroundColourId));
+    setColour (Browser::filenameBoxTextColourId, findColour (juce::TextEditor::textColourId));
+    setColour (List::textColourId, findColour (juce::ListBox::textColourId));
+    setColour (List::highlightColourId, accent);
+    setColour (List::highlightedTextColourId, accent.contrasting (1.0f));
+    setColour (juce::FileChooserDialogBox::titleTextColourId, findColour (juce::AlertWindow::textColourId));
 }
 
 void DarkTheme::drawBackground (juce::Graphics& g, int width, int height)
@@ -837,6 +855,37 @@ void DarkTheme::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int 
         g.setFont (juce::Font (static_cast<float> (height) * 0.6f * fontScale));
         g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
     }
+}
+
+void DarkTheme::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file, const juce::String& filename,
+                                    juce::Image* icon, const juce::String& fileSizeDescription,
+                                    const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                                    int itemIndex, juce::DirectoryContentsDisplayComponent& list)
+{
+    // The framework draws the highlight and the icon; its texts are black and dark
+    // grey, which vanish on a dark list, so they are drawn here.
+    juce::LookAndFeel_V2::drawFileBrowserRow (g, width, height, file, {}, icon, {}, {}, isDirectory, isItemSelected, itemIndex, list);
+
+    const auto* listComponent = dynamic_cast<juce::Component*> (&list);
+    const auto textColourId = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                             : juce::DirectoryContentsDisplayComponent::textColourId;
+    g.setColour (listComponent != nullptr ? findColourOrBlack (*listComponent, textColourId) : getThemeColour (textColourId));
+
+    const auto h = static_cast<float> (height);
+    constexpr int nameLeft = 32;
+    const auto withDetails = width > 450 && ! isDirectory;
+    const auto sizeLeft = juce::roundToInt (static_cast<float> (width) * 0.7f);
+    const auto dateLeft = juce::roundToInt (static_cast<float> (width) * 0.8f);
+
+    g.setFont (h * 0.7f);
+    g.drawFittedText (filename, nameLeft, 0, (withDetails ? sizeLeft : width) - nameLeft, height, juce::Justification::centredLeft, 1);
+
+    if (! withDetails)
+        return;
+
+    g.setFont (h * 0.5f);
+    g.drawFittedText (fileSizeDescription, sizeLeft, 0, dateLeft - sizeLeft - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateLeft, 0, width - 8 - dateLeft, height, juce::Justification::centredRight, 1);
 }
 
 } // namespace rimo::gui

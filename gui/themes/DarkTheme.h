@@ -94,6 +94,15 @@ public:
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
                           const juce::String& textToShow) override;
 
+    // File lists.
+    /** A row of a file list: the selected row filled with the list's highlight
+        colour; icon, name, size and date in its text colour (highlighted text on
+        the selected row), so every column reads on the theme's dark lists. */
+    void drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                             bool isDirectory, bool isItemSelected, int itemIndex,
+                             juce::DirectoryContentsDisplayComponent& list) override;
+
 protected:
     /** For a theme that sets its own colours: the fonts only, the header font
         headerFontHeight x the font scale high. */
@@ -104,6 +113,10 @@ protected:
 
     /** The colours both themes derive the same way from their own palette. */
     void setSharedColours();
+
+    /** The file chooser's colours, taken from the combo box, text editor, list
+        and alert colours already set, with the accent as the selection. */
+    void setFileBrowserColours();
 
     /** The colour of a toggle's power icon (toggles without text). */
     virtual juce::Colour powerIconColour (juce::ToggleButton& button, bool highlighted, bool down) const;

@@ -138,6 +138,7 @@ void ModernTheme::setColours()
     setColour (juce::TooltipWindow::backgroundColourId, p4);
     setColour (juce::TooltipWindow::textColourId, white);
     setColour (juce::TooltipWindow::outlineColourId, white);
+    setFileBrowserColours();
 }
 
 bool ModernTheme::hasKeyboardFocusFromKeys (const juce::Component& component)

@@ -210,4 +210,42 @@ inline float strongestContrast (const juce::Image& image, juce::Rectangle<int> a
 /** The least luminance difference that keeps text readable on its box. */
 constexpr float readableContrast = 0.4f;
 
+/** The WCAG relative luminance of an opaque colour: its sRGB channels made
+    linear, then weighted. */
+inline double relativeLuminance (juce::Colour colour)
+{
+    const auto linear = [] (float stored) {
+        const auto channel = static_cast<double> (stored);
+        return channel <= 0.04045 ? channel / 12.92 : std::pow ((channel + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (colour.getFloatRed()) + 0.7152 * linear (colour.getFloatGreen()) + 0.0722 * linear (colour.getFloatBlue());
+}
+
+/** The WCAG contrast ratio of two opaque colours, 1 to 21. */
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto first = relativeLuminance (a);
+    const auto second = relativeLuminance (b);
+    return (std::max (first, second) + 0.05) / (std::min (first, second) + 0.05);
+}
+
+/** The pixel of area in image whose contrast ratio with fill is highest: for an
+    area holding text on fill, the text's own colour where a stroke covers a
+    pixel fully. */
+inline juce::Colour mostContrastingPixel (const juce::Image& image, juce::Rectangle<int> area, juce::Colour fill)
+{
+    auto strongest = fill;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto pixel = image.getPixelAt (x, y); contrastRatio (pixel, fill) > contrastRatio (strongest, fill))
+                strongest = pixel;
+
+    return strongest;
+}
+
+/** The least contrast ratio WCAG asks of normal text. */
+constexpr double readableTextContrastRatio = 4.5;
+
 } // namespace rimo::test

@@ -134,6 +134,15 @@ inline const ThemeColourRow themeColourTable[] = {
     { "TooltipWindow background", juce::TooltipWindow::backgroundColourId, fromV3, 0xff121212 },
     { "TooltipWindow text", juce::TooltipWindow::textColourId, fromV3, 0xffffffff },
     { "TooltipWindow outline", juce::TooltipWindow::outlineColourId, fromV3, 0xffffffff },
+    { "file path box background", juce::FileBrowserComponent::currentPathBoxBackgroundColourId, 0xffc3c6cc, 0xff323232 },
+    { "file path box text", juce::FileBrowserComponent::currentPathBoxTextColourId, 0xff000000, 0xb2ffffff },
+    { "file path box arrow", juce::FileBrowserComponent::currentPathBoxArrowColourId, 0x99000000, 0xb2ffffff },
+    { "file name box background", juce::FileBrowserComponent::filenameBoxBackgroundColourId, 0xffc3c6cc, 0xff323232 },
+    { "file name box text", juce::FileBrowserComponent::filenameBoxTextColourId, 0xff000000, 0xb2ffffff },
+    { "file list text", juce::DirectoryContentsDisplayComponent::textColourId, 0xffffffff, 0xffffffff },
+    { "file list highlight", juce::DirectoryContentsDisplayComponent::highlightColourId, 0xffeeac18, 0xffffc531 },
+    { "file list highlighted text", juce::DirectoryContentsDisplayComponent::highlightedTextColourId, 0xff000000, 0xff000000 },
+    { "file chooser title", juce::FileChooserDialogBox::titleTextColourId, 0xffffffff, 0xffffffff },
 };
 
 /** Checks the column of the table for theme, as a component on it reads them. */

@@ -495,6 +495,33 @@ TEST_F (ProcessorUIPresetsTest, ImportRecordsAnUndoStepThenAppliesAndTakesTheFil
     EXPECT_EQ (settingsOf (processor), before);
 }
 
+TEST_F (ProcessorUIPresetsTest, ImportAsksInTheToolkitsDialogAtTheEditorsScaleAndLoadsTheChoice)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "this desktop has a native file dialog";
+
+    writePreset (folders.userFolder(), "Loud.xml", 9.0f);
+    juce::Component host;
+    host.setSize (editor.getWidth(), editor.getHeight());
+    host.addAndMakeVisible (editor);
+    host.setTransform (juce::AffineTransform::scale (2.0f));
+    host.addToDesktop (0);
+
+    editor.importPresetFile ({});
+
+    auto* dialog = editor.getPresetFileDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_FLOAT_EQ (dialog->getDesktopScaleFactor(), 2.0f) << "the host's scale, as the editor's alerts have";
+    EXPECT_EQ (dialog->getBrowser().getRoot(), folders.userFolder());
+
+    dialog->getBrowser().setFileName ("Loud.xml");
+    dialog->exitModalState (1);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return processor.getCurrentPresetName() == "Loud"; }));
+    EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 9.0f);
+    host.removeChildComponent (&editor);
+}
+
 TEST_F (ProcessorUIPresetsTest, ARejectedImportChangesNothingAndIsShown)
 {
     const auto notAPreset = folders.userFolder().getChildFile ("notes.xml");
