@@ -129,7 +129,7 @@ void ProcessorWrapper::announceLatency()
 // again.
 void ProcessorWrapper::announceLatency (std::int32_t latency)
 {
-    if (latencyAnnouncing.test_and_set (std::memory_order_acquire))
+    if (reportedLatency.load() == latency || latencyAnnouncing.test_and_set (std::memory_order_acquire))
         return;
 
     if (reportedLatency.exchange (latency) != latency)

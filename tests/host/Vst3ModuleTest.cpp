@@ -660,6 +660,27 @@ TEST_F (Vst3LimiterTest, ProcessesBlocksLongerThanPreparedLikeShortOnes)
     }
 }
 
+// A host's text entry goes to the plug-in's controller: text without a number
+// keeps the value, numbers beyond the range and infinities go to its nearer end.
+TEST_F (Vst3LimiterTest, TypedValueTextsGiveValuesTheParameterCanHold)
+{
+    const struct
+    {
+        const char* text;
+        float outputLevel;
+    } cases[] = {
+        { "", 31.0f / 32.0f }, { "abc", 31.0f / 32.0f }, { "nan", 31.0f / 32.0f }, { "-6 dB", 26.0f / 32.0f },
+        { "-inf", 0.0f },      { "1e999", 1.0f },        { "-100", 0.0f },
+    };
+
+    const auto plugin = preparedInstance (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto* outputLevel = plugin->getParameters()[1];
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (outputLevel->getValueForText (c.text), c.outputLevel) << '"' << c.text << '"';
+}
+
 TEST_F (Vst3LimiterTest, KeepsHotMaterialBelowTheCeiling)
 {
     for (const int oversampling : { 1, 4 })
