@@ -1,6 +1,7 @@
 #include "tests/host/Vst2Host.h"
 
 #include "tests/host/PrivateUserFolder.h"
+#include "tests/host/TypedOutputLevelTexts.h"
 
 #include "host/vst2/pluginterfaces/vst2.x/aeffectx.h"
 
@@ -650,24 +651,14 @@ TEST (Vst2ModuleTest, TakesAParameterTextThatIsNoUtf8UpToItsBadByte)
     EXPECT_EQ (host->getParameterText (0), "12.00 dB");
 }
 
-// A host's text entry: text without a number keeps the value, numbers beyond the
-// range and infinities go to its nearer end.
+// A host's text entry goes through effString2Parameter.
 TEST (Vst2ModuleTest, TypedValueTextsGiveValuesTheParameterCanHold)
 {
-    const struct
-    {
-        const char* text;
-        float outputLevel;
-    } cases[] = {
-        { "", 31.0f / 32.0f }, { "abc", 31.0f / 32.0f }, { "nan", 31.0f / 32.0f }, { "-6 dB", 26.0f / 32.0f },
-        { "-inf", 0.0f },      { "1e999", 1.0f },        { "-100", 0.0f },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : test::typedOutputLevelTexts)
     {
         const auto host = startedModule();
         host->setParameterFromText (1, c.text);
-        EXPECT_FLOAT_EQ (host->getParameter (1), c.outputLevel) << '"' << c.text << '"';
+        EXPECT_FLOAT_EQ (host->getParameter (1), c.hostValue) << '"' << c.text << '"';
     }
 }
 

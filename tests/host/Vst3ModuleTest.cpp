@@ -1,6 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include "tests/host/TypedOutputLevelTexts.h"
 #include "tests/host/Vst3Module.h"
 
 #include <gtest/gtest.h>
@@ -660,25 +661,15 @@ TEST_F (Vst3LimiterTest, ProcessesBlocksLongerThanPreparedLikeShortOnes)
     }
 }
 
-// A host's text entry goes to the plug-in's controller: text without a number
-// keeps the value, numbers beyond the range and infinities go to its nearer end.
+// A host's text entry goes to the plug-in's controller.
 TEST_F (Vst3LimiterTest, TypedValueTextsGiveValuesTheParameterCanHold)
 {
-    const struct
-    {
-        const char* text;
-        float outputLevel;
-    } cases[] = {
-        { "", 31.0f / 32.0f }, { "abc", 31.0f / 32.0f }, { "nan", 31.0f / 32.0f }, { "-6 dB", 26.0f / 32.0f },
-        { "-inf", 0.0f },      { "1e999", 1.0f },        { "-100", 0.0f },
-    };
-
     const auto plugin = preparedInstance (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
     auto* outputLevel = plugin->getParameters()[1];
 
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (outputLevel->getValueForText (c.text), c.outputLevel) << '"' << c.text << '"';
+    for (const auto& c : test::typedOutputLevelTexts)
+        EXPECT_FLOAT_EQ (outputLevel->getValueForText (c.text), c.hostValue) << '"' << c.text << '"';
 }
 
 TEST_F (Vst3LimiterTest, KeepsHotMaterialBelowTheCeiling)
