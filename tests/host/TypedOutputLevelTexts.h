@@ -14,8 +14,13 @@ struct TypedOutputLevelText
 };
 
 inline constexpr TypedOutputLevelText typedOutputLevelTexts[] = {
-    { "", 31.0f / 32.0f },     { "abc", 31.0f / 32.0f }, { "nan", 31.0f / 32.0f }, { "-6 dB", 26.0f / 32.0f },
-    { "-inf", 0.0f },          { "1e999", 1.0f },        { "-100", 0.0f },
+    { "", 31.0f / 32.0f },
+    { "abc", 31.0f / 32.0f },
+    { "nan", 31.0f / 32.0f },
+    { "-6 dB", 26.0f / 32.0f },
+    { "-inf", 0.0f },
+    { "1e999", 1.0f },
+    { "-100", 0.0f },
 };
 
 } // namespace rimo::test

@@ -1,5 +1,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 
 #include "tests/host/TypedOutputLevelTexts.h"
 #include "tests/host/Vst3Module.h"
@@ -616,6 +617,36 @@ TEST_F (Vst3LimiterTest, ReportsALatencyChangeBeforeTheNextBlock)
             EXPECT_EQ (impulseDelay (*plugin, blockSize), c.latency) << context;
         }
     }
+}
+
+// A host that sets up processing again while the plug-in is active, against the
+// rules (JUCE's hosting deactivates first, so the test calls the component itself):
+// the new rate counts from the next block, and its latency reaches the host.
+TEST_F (Vst3LimiterTest, TakesARateSetUpWhileActiveFromTheNextBlock)
+{
+    const auto plugin = preparedInstance (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    settle (*plugin, 512, 2);
+    ASSERT_EQ (settledLatency (*plugin, 512, 498), 498);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audioProcessor)), Steinberg::kResultOk);
+
+    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 8192, 96000.0 };
+    EXPECT_EQ (audioProcessor->setupProcessing (setup), Steinberg::kResultTrue);
+    audioProcessor->release();
+    pumpMessages();
+
+    EXPECT_EQ (plugin->getLatencySamples(), 1082);
+    EXPECT_EQ (impulseDelay (*plugin, 8192), 1082);
 }
 
 // Hosts that break the rules: blocks longer than they prepared for, or a maximum
