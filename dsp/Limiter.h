@@ -94,7 +94,7 @@ public:
     LatencyInfo getLatencyInfo() const override;
 
     /** Takes the parameter changes that wait for the next block (a new F or L
-        then counts from here, as getLatencyInfo tells); the delay refills with
+        is then in use, as getLatencyInfo told already); the delay refills with
         silence at the next block, the smoothing filter holds a gain of 1.0, the
         running minimum, the resamplers and the side-chain state start again.
         Set-up thread; allocates the filter's primed input, and the new filters

@@ -147,7 +147,8 @@ public:
     int getNumPrograms() override;
     int getCurrentProgram() override;
     /** Loads the preset, unless the index is outside the list or a state was
-        restored less than 200 ms ago. */
+        restored less than 200 ms ago; then as after a chunk, its latency is
+        announced and a VST 2.4 host reads the values again. */
     void setCurrentProgram (int index) override;
     /** The preset's name; empty outside the list. */
     const juce::String getProgramName (int index) override;
@@ -178,10 +179,12 @@ public:
 
     /** Restores a chunk. Untrusted: anything but a well-formed chunk of this
         product (a null pointer or a size of 0 or less included) changes nothing.
-        While released (before the first prepareToPlay or after releaseResources)
-        an accepted chunk resets the processor and reports its latency, so that a
-        host reading the latency before its next prepare reads the loaded
-        settings'. Starts the 200 ms hold-off of program changes in any case. */
+        An accepted chunk's latency is announced at once (while released, before
+        the first prepareToPlay or after releaseResources, the processor is reset
+        to take the settings, so that a host reading the latency before its next
+        prepare reads the loaded settings'), and a VST 2.4 host is asked to read
+        the parameter values again. Starts the 200 ms hold-off of program changes
+        in any case. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
