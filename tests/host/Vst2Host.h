@@ -16,7 +16,8 @@ namespace rimo::test
     alone: loads a module with dlopen, creates one effect through "VSTPluginMain" and
     drives it through its dispatcher the way a host does.
 
-    Called from one thread. The effect calls back from that thread and from a
+    Called from one thread, but for processReplacing, which may run on a second
+    one meanwhile, as a host's audio thread does. The effect calls back from that thread and from a
     message thread of its own (a JUCE module on Linux runs one while no editor is
     open), so what the callback reads and records is locked. Every call allocates freely; a module, entry point or effect that is
     missing throws std::runtime_error from the constructor. */

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -505,6 +507,36 @@ TEST (Vst2ModuleTest, ABlockAfterASuspendIsSilenceAndChangesNothing)
     EXPECT_EQ (out, silence (*host, 512));
 
     host->resume();
+    EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 542, 542 }));
+}
+
+// A host whose main thread suspends, resumes and changes the rate while its audio
+// thread keeps processing: every block either plays or is silent, and once the
+// calls stop the delay is the one the host reads.
+TEST (Vst2ModuleTest, SuspendsResumesAndRateChangesFromAnotherThreadWhileBlocksRun)
+{
+    const auto host = startedModule();
+    std::atomic<bool> playing { true };
+    std::thread audioThread ([&] {
+        auto in = silence (*host, 1024);
+        Channels out (2, std::vector<float> (1024));
+        float* inputs[] = { in[0].data(), in[1].data() };
+        float* outputs[] = { out[0].data(), out[1].data() };
+        while (playing.load())
+            host->processReplacing (inputs, outputs, 1024);
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        host->suspend();
+        host->resume();
+        host->setSampleRate (round % 2 == 0 ? 96000.0f : 48000.0f);
+    }
+
+    playing = false;
+    audioThread.join();
+
+    EXPECT_EQ (host->getInitialDelay(), 542);
     EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 542, 542 }));
 }
 
