@@ -284,7 +284,7 @@ private:
     void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
     void followLatencyInfo();
     void announceLatency();
-    void announceLatency (std::int32_t latency);
+    void tellLatency();
     const std::vector<audio::Signal<float>>& processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
     void releaseBusSignals() noexcept;
     void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
@@ -317,7 +317,12 @@ private:
     std::uint32_t lastStateLoadTime = 0;
     /** The latency the host was told last; written by whichever thread told it. */
     std::atomic<std::int32_t> reportedLatency { 0 };
-    std::atomic_flag latencyAnnouncing = ATOMIC_FLAG_INIT;
+    std::atomic_flag latencyTelling = ATOMIC_FLAG_INIT;
+    std::atomic<bool> latencyToTell { false };
+    /** The output queues' block delay, for changes announced on other threads. */
+    std::atomic<std::int32_t> alignedBlockDelay { 0 };
+    /** A change asked for another block delay since the last block began. */
+    std::atomic<bool> blockDelayAsked { false };
     /** Between prepareToPlay and releaseResources, when blocks may run. */
     std::atomic<bool> prepared { false };
     std::shared_ptr<audio::BaseAudioProcessor> processor;

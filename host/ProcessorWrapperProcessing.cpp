@@ -105,13 +105,18 @@ void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, co
 
 // The processor's latency is that of the block about to run, so the queues start
 // again before the block that changes the block delay, and that block's audio
-// comes out as late as the host was told.
+// comes out as late as the host was told. A change made on another thread after
+// this look may still be taken inside the block, and be undone before the next
+// one; the flag its announcement left then starts both over as well.
 void ProcessorWrapper::followLatencyInfo()
 {
+    const bool blockDelayAskedMeanwhile = blockDelayAsked.exchange (false);
     const auto info = processor->getLatencyInfo();
-    announceLatency (info.blockDelay + info.latency);
 
-    if (info.blockDelay != outputAligner.getBlockDelay())
+    if (reportedLatency.load() != info.blockDelay + info.latency)
+        tellLatency();
+
+    if (blockDelayAskedMeanwhile || info.blockDelay != outputAligner.getBlockDelay())
     {
         processor->reset();
         restartOutputs (info.blockDelay);
@@ -120,22 +125,33 @@ void ProcessorWrapper::followLatencyInfo()
 
 void ProcessorWrapper::announceLatency()
 {
-    const auto info = processor->getLatencyInfo();
-    announceLatency (info.blockDelay + info.latency);
+    if (processor->getLatencyInfo().blockDelay != alignedBlockDelay.load())
+        blockDelayAsked.store (true);
+
+    tellLatency();
 }
 
-// JUCE stores the latency without synchronisation: one thread tells it at a time,
-// and one that finds another telling leaves it to the next block, which compares
-// again.
-void ProcessorWrapper::announceLatency (std::int32_t latency)
+// JUCE stores the latency without synchronisation, so one thread tells it at a
+// time, and none waits for another: a thread that finds another telling leaves
+// its request to that one, which reads the latency again until no request is
+// left. The latency of the last change is therefore always told.
+void ProcessorWrapper::tellLatency()
 {
-    if (reportedLatency.load() == latency || latencyAnnouncing.test_and_set (std::memory_order_acquire))
-        return;
+    latencyToTell.store (true);
 
-    if (reportedLatency.exchange (latency) != latency)
-        setLatencySamples (latency);
+    while (latencyToTell.load() && ! latencyTelling.test_and_set())
+    {
+        while (latencyToTell.exchange (false))
+        {
+            const auto info = processor->getLatencyInfo();
+            const auto latency = info.blockDelay + info.latency;
 
-    latencyAnnouncing.clear (std::memory_order_release);
+            if (reportedLatency.exchange (latency) != latency)
+                setLatencySamples (latency);
+        }
+
+        latencyTelling.clear();
+    }
 }
 
 const std::vector<audio::Signal<float>>& ProcessorWrapper::processBuses (juce::AudioBuffer<float>& buffer, bool bypass)
@@ -192,7 +208,7 @@ void ProcessorWrapper::reportLatency()
 {
     const auto info = processor->getLatencyInfo();
     restartOutputs (info.blockDelay);
-    announceLatency (info.blockDelay + info.latency);
+    tellLatency();
 }
 
 void ProcessorWrapper::prepareBuses()
@@ -209,6 +225,7 @@ void ProcessorWrapper::prepareBuses()
 void ProcessorWrapper::restartOutputs (std::int32_t blockDelay)
 {
     outputAligner.restart (blockDelay, getChannelCountOfBus (false, 0));
+    alignedBlockDelay.store (blockDelay);
 }
 
 audio::Signal<float> ProcessorWrapper::copyBufferToSignal (const juce::AudioBuffer<float>& buffer)
