@@ -35,6 +35,46 @@ namespace
         return p;
     }
 
+    /** Steps over the sign before a magnitude, telling whether it was a minus;
+        nullptr when a second sign follows, which from_chars would take. */
+    const char* skipSign (const char* p, const char* end, bool& negative) noexcept
+    {
+        negative = false;
+
+        if (p != end && (*p == '+' || *p == '-'))
+            negative = *p++ == '-';
+
+        return p != end && (*p == '+' || *p == '-') ? nullptr : p;
+    }
+
+    /** The power of ten of the leading digit of a decimal number text that
+        from_chars found out of range (the exponent clamped far beyond any double):
+        above 0 the number overflowed, otherwise it underflowed. */
+    std::int64_t decimalOrder (std::string_view number) noexcept
+    {
+        std::size_t i = 0;
+        std::int64_t wholeDigits = 0;
+        std::int64_t zerosAfterPoint = 0;
+
+        while (i < number.size() && number[i] == '0')
+            ++i;
+
+        for (; i < number.size() && isDigit (number[i]); ++i)
+            ++wholeDigits;
+
+        if (i < number.size() && number[i] == '.')
+            for (++i; wholeDigits == 0 && i < number.size() && number[i] == '0'; ++i)
+                ++zerosAfterPoint;
+
+        const auto exponentAt = number.find_first_of ("eE");
+        constexpr std::int64_t exponentLimit = 1'000'000'000;
+        const auto exponent = exponentAt == std::string_view::npos
+                                  ? 0
+                                  : std::clamp (readLeadingInt64 (number.substr (exponentAt + 1)), -exponentLimit, exponentLimit);
+
+        return (wholeDigits > 0 ? wholeDigits : -zerosAfterPoint) + exponent;
+    }
+
     void throwFor (std::errc error, const char* function)
     {
         if (error == std::errc::result_out_of_range)
@@ -137,18 +177,11 @@ std::int32_t parseInt32 (const std::string& text)
 double parseDouble (const std::string& text)
 {
     const char* end = text.data() + text.size();
-    const char* p = skipSpace (text.data(), end);
-
     bool negative = false;
+    const char* p = skipSign (skipSpace (text.data(), end), end, negative);
 
-    if (p != end && (*p == '+' || *p == '-'))
-    {
-        negative = *p == '-';
-        ++p;
-
-        if (p != end && (*p == '+' || *p == '-'))
-            throw std::invalid_argument ("parseDouble");
-    }
+    if (p == nullptr)
+        throw std::invalid_argument ("parseDouble");
 
     double value = 0.0;
     const auto result = readMagnitude (p, end, value);
@@ -157,6 +190,29 @@ double parseDouble (const std::string& text)
         throwFor (result.ec, "parseDouble");
 
     return negative ? -value : value;
+}
+
+std::optional<double> readTypedNumber (std::string_view text) noexcept
+{
+    const char* const end = text.data() + text.size();
+    bool negative = false;
+    const char* p = skipSign (skipSpace (text.data(), end), end, negative);
+
+    if (p == nullptr)
+        return std::nullopt;
+
+    double magnitude = 0.0;
+    const auto [numberEnd, error] = std::from_chars (p, end, magnitude, std::chars_format::general);
+
+    if (error == std::errc::invalid_argument || std::isnan (magnitude))
+        return std::nullopt;
+
+    if (error == std::errc::result_out_of_range)
+        magnitude = decimalOrder ({ p, static_cast<std::size_t> (numberEnd - p) }) > 0
+                        ? std::numeric_limits<double>::infinity()
+                        : 0.0;
+
+    return negative ? -magnitude : magnitude;
 }
 
 float parseFloat (const std::string& text)

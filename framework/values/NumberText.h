@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ std::int32_t parseInt32 (const std::string& text);
     std::invalid_argument when no number starts the text and std::out_of_range when
     the value overflows or underflows a double. */
 double parseDouble (const std::string& text);
+
+/** The number a person typed at the start of text: leading white space skipped,
+    an optional sign, then decimal digits with an optional point and exponent, or
+    "inf"; whatever follows (a unit, say) is ignored. A number beyond the double
+    range reads as infinity of its sign, one too small for it as zero. Nothing when
+    no number starts the text or the number is "nan". Does not allocate. */
+std::optional<double> readTypedNumber (std::string_view text) noexcept;
 
 /** parseDouble rounded to float; a finite value beyond the float range throws
     std::out_of_range instead of being converted. */
