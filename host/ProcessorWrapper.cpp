@@ -128,12 +128,12 @@ void ProcessorWrapper::parameterInfoChanged (std::int32_t index)
 
 void ProcessorWrapper::parameterChanged (std::int32_t, float, const void*)
 {
-    announceLatency();
+    noteLatencyChange();
 }
 
 void ProcessorWrapper::stateLoaded()
 {
-    announceLatency();
+    noteLatencyChange();
 }
 
 } // namespace rimo

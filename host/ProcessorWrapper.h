@@ -282,20 +282,19 @@ private:
     // Blocks and latency.
     void processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass);
     void silenceAfterFailure (juce::AudioBuffer<float>& buffer, const char* message);
-    void followLatencyInfo();
-    void announceLatency();
-    void tellLatency();
+    void catchUpWithLatencyChanges();
+    void noteLatencyChange();
+    void tellHostLatency();
     const std::vector<audio::Signal<float>>& processBuses (juce::AudioBuffer<float>& buffer, bool bypass);
     void releaseBusSignals() noexcept;
     void copyOutputsToBuffer (juce::AudioBuffer<float>& buffer, const std::vector<audio::Signal<float>>& outputs);
     void setSingleChannelFormats (const audio::SignalFormat& input, const audio::SignalFormat& output);
-    void reportLatency();
     void prepareBuses();
     void restartOutputs (std::int32_t blockDelay);
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
-    void followLoadedState();
+    void refreshAfterStateLoad();
 
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;
@@ -321,8 +320,10 @@ private:
     std::atomic<bool> latencyToTell { false };
     /** The output queues' block delay, for changes announced on other threads. */
     std::atomic<std::int32_t> alignedBlockDelay { 0 };
-    /** A change asked for another block delay since the last block began. */
-    std::atomic<bool> blockDelayAsked { false };
+    /** The block delay the last change since the last block began asked for, when
+        it differed from the queues'; noBlockDelayAsked when none did. */
+    static constexpr std::int32_t noBlockDelayAsked = -1;
+    std::atomic<std::int32_t> askedBlockDelay { noBlockDelayAsked };
     /** Between prepareToPlay and releaseResources, when blocks may run. */
     std::atomic<bool> prepared { false };
     std::shared_ptr<audio::BaseAudioProcessor> processor;

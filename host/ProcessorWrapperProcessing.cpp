@@ -25,8 +25,8 @@ void ProcessorWrapper::prepareToPlay (double sampleRateHz, int maximumBlockSize)
         if (processor->getInputFormat() != input || processor->getOutputFormat() != output)
             processor->setSignalFormats (input, output);
 
-        processor->reset();
-        reportLatency();
+        reset();
+        tellHostLatency();
     }
 
     // Built in both cases: a block may follow a prepare that saw no channels.
@@ -64,7 +64,7 @@ void ProcessorWrapper::processBlockInternal (juce::AudioBuffer<float>& buffer, b
 
     try
     {
-        followLatencyInfo();
+        catchUpWithLatencyChanges();
 
         if (processor->getInputFormat().getNumChannels() != getChannelCountOfBus (true, 0))
         {
@@ -107,35 +107,36 @@ void ProcessorWrapper::silenceAfterFailure (juce::AudioBuffer<float>& buffer, co
 // again before the block that changes the block delay, and that block's audio
 // comes out as late as the host was told. A change made on another thread after
 // this look may still be taken inside the block, and be undone before the next
-// one; the flag its announcement left then starts both over as well.
-void ProcessorWrapper::followLatencyInfo()
+// one: the block delay it asked for then differs from the one in force, and both
+// start over as well. A change this look already took asked for the block delay
+// now in force, and restarts nothing a second time.
+void ProcessorWrapper::catchUpWithLatencyChanges()
 {
-    const bool blockDelayAskedMeanwhile = blockDelayAsked.exchange (false);
+    const auto askedMeanwhile = askedBlockDelay.exchange (noBlockDelayAsked);
     const auto info = processor->getLatencyInfo();
 
     if (reportedLatency.load() != info.blockDelay + info.latency)
-        tellLatency();
+        tellHostLatency();
 
-    if (blockDelayAskedMeanwhile || info.blockDelay != outputAligner.getBlockDelay())
-    {
-        processor->reset();
-        restartOutputs (info.blockDelay);
-    }
+    const auto inForce = outputAligner.getBlockDelay();
+
+    if (info.blockDelay != inForce || (askedMeanwhile != noBlockDelayAsked && askedMeanwhile != inForce))
+        reset();
 }
 
-void ProcessorWrapper::announceLatency()
+void ProcessorWrapper::noteLatencyChange()
 {
-    if (processor->getLatencyInfo().blockDelay != alignedBlockDelay.load())
-        blockDelayAsked.store (true);
+    if (const auto blockDelay = processor->getLatencyInfo().blockDelay; blockDelay != alignedBlockDelay.load())
+        askedBlockDelay.store (blockDelay);
 
-    tellLatency();
+    tellHostLatency();
 }
 
 // JUCE stores the latency without synchronisation, so one thread tells it at a
 // time, and none waits for another: a thread that finds another telling leaves
 // its request to that one, which reads the latency again until no request is
 // left. The latency of the last change is therefore always told.
-void ProcessorWrapper::tellLatency()
+void ProcessorWrapper::tellHostLatency()
 {
     latencyToTell.store (true);
 
@@ -202,13 +203,6 @@ void ProcessorWrapper::setSingleChannelFormats (const audio::SignalFormat& input
     singleInput.setLayout (1);
     singleOutput.setLayout (1);
     processor->setSignalFormats (singleInput, singleOutput);
-}
-
-void ProcessorWrapper::reportLatency()
-{
-    const auto info = processor->getLatencyInfo();
-    restartOutputs (info.blockDelay);
-    tellLatency();
 }
 
 void ProcessorWrapper::prepareBuses()

@@ -28,7 +28,7 @@ void ProcessorWrapper::setCurrentProgram (int index)
     if (auto* manager = getSettingsManager(); manager != nullptr && index >= 0 && index < manager->getNumPresets())
     {
         manager->loadPreset (index);
-        followLoadedState();
+        refreshAfterStateLoad();
     }
 }
 

@@ -34,7 +34,7 @@ void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int 
         juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
 
         if (readStateChunk (in))
-            followLoadedState();
+            refreshAfterStateLoad();
     }
 
     lastStateLoadTime = millisecondCounter();
@@ -45,12 +45,12 @@ void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int 
 // VST3 hosting does), so the processor takes the settings at once there.
 // VST 2.4 hosts keep a copy of the parameter values, which the load changed
 // without telling them.
-void ProcessorWrapper::followLoadedState()
+void ProcessorWrapper::refreshAfterStateLoad()
 {
     if (! prepared)
     {
-        processor->reset();
-        reportLatency();
+        reset();
+        tellHostLatency();
     }
 
     if (wrapperType == wrapperType_VST)

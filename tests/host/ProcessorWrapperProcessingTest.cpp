@@ -180,6 +180,47 @@ TEST_F (ProcessorWrapperTest, LatencyChangesFromAnotherThreadWhileBlocksRunEndAl
     EXPECT_EQ (loudestSample (output, 0), 1000 + wrapper->getLatencySamples());
 }
 
+// Whichever sees a change first, the block or the announcement from the changing
+// thread, the output queues start over once for it: a second restart would drop
+// a block delay's worth of audio.
+TEST_F (ProcessorWrapperTest, EachLatencyChangeFromAnotherThreadRestartsTheQueuesOnce)
+{
+    const auto processor = std::make_shared<ScriptedProcessor>();
+    processor->chunkSize = 64;
+    processor->blockDelay = 63;
+    const auto wrapper = wrap (processor);
+    wrapper->prepareToPlay (48000.0, 64);
+    const auto resetsBefore = processor->resets;
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> block (2, 64);
+        juce::MidiBuffer midi;
+        while (playing.load())
+        {
+            block.clear();
+            wrapper->processBlock (block, midi);
+            ++blocks;
+        }
+    });
+
+    constexpr int changes = 500;
+    for (int change = 0; change < changes; ++change)
+    {
+        processor->blockDelay = change % 2 == 0 ? 127 : 63;
+        wrapper->parameterChanged (0, 0.0f, nullptr);
+
+        const auto seen = blocks.load();
+        while (blocks.load() < seen + 2)
+            std::this_thread::yield();
+    }
+
+    playing = false;
+    audioThread.join();
+    EXPECT_EQ (processor->resets - resetsBefore, changes);
+}
+
 TEST_F (ProcessorWrapperTest, AFailingBlockIsSilentAndTheOutputStaysAligned)
 {
     const auto processor = std::make_shared<ScriptedProcessor>();
