@@ -112,6 +112,7 @@ void Vst2Host::open()
 
 void Vst2Host::setSampleRate (float sampleRateHz)
 {
+    const std::lock_guard<std::recursive_mutex> engine (engineLock);
     {
         const std::lock_guard<std::mutex> lock (callbackLock);
         sampleRate = sampleRateHz;
@@ -121,6 +122,7 @@ void Vst2Host::setSampleRate (float sampleRateHz)
 
 void Vst2Host::setBlockSize (int maximumSamples)
 {
+    const std::lock_guard<std::recursive_mutex> engine (engineLock);
     {
         const std::lock_guard<std::mutex> lock (callbackLock);
         blockSize = maximumSamples;
@@ -130,6 +132,7 @@ void Vst2Host::setBlockSize (int maximumSamples)
 
 void Vst2Host::resume()
 {
+    const std::lock_guard<std::recursive_mutex> engine (engineLock);
     dispatch (effMainsChanged, 0, 1);
     const std::lock_guard<std::mutex> lock (callbackLock);
     resumed = true;
@@ -137,6 +140,7 @@ void Vst2Host::resume()
 
 void Vst2Host::suspend()
 {
+    const std::lock_guard<std::recursive_mutex> engine (engineLock);
     dispatch (effMainsChanged, 0, 0);
     const std::lock_guard<std::mutex> lock (callbackLock);
     resumed = false;
@@ -356,6 +360,10 @@ std::vector<Vst2Host::Callback> Vst2Host::getCallbacks() const
 
 std::intptr_t Vst2Host::answer (int opcode, int index, std::intptr_t value, void* pointer, float opt)
 {
+    std::unique_lock<std::recursive_mutex> engine (engineLock, std::defer_lock);
+    if (opcode == audioMasterGetTime || opcode == audioMasterGetCurrentProcessLevel)
+        engine.lock();
+
     const std::lock_guard<std::mutex> lock (callbackLock);
     callbacks.push_back ({ opcode, index, value, opt });
 

@@ -19,7 +19,10 @@ namespace rimo::test
     Called from one thread, but for processReplacing, which may run on a second
     one meanwhile, as a host's audio thread does. The effect calls back from that thread and from a
     message thread of its own (a JUCE module on Linux runs one while no editor is
-    open), so what the callback reads and records is locked. Every call allocates freely; a module, entry point or effect that is
+    open), so what the callback reads and records is locked. Like a host that
+    guards its engine, it holds a lock of its own across the rate, block-size and
+    suspend or resume calls, and takes it again to answer the time and
+    process-level queries. Every call allocates freely; a module, entry point or effect that is
     missing throws std::runtime_error from the constructor. */
 class Vst2Host
 {
@@ -162,6 +165,9 @@ private:
 
     void* module = nullptr;
     AEffect* effect = nullptr;
+    // Held across the format calls and taken by the time and process-level
+    // answers, always before callbackLock.
+    std::recursive_mutex engineLock;
     // Guards the members below it, which the host callback reads or changes.
     mutable std::mutex callbackLock;
     bool resumed = false;

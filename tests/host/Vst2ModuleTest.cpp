@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -441,9 +443,42 @@ TEST (Vst2ModuleTest, AsksTheHostToReadItsValuesAgainAfterAChunk)
     EXPECT_FLOAT_EQ (host->getParameter (7), oversamplingBy (2));
 }
 
+namespace
+{
+    enum class MissingInput
+    {
+        none,
+        array,
+        firstChannel
+    };
+
+    std::ostream& operator<< (std::ostream& out, MissingInput missing)
+    {
+        const char* names[] = { "all inputs", "no input array", "a null first input" };
+        return out << names[(int) missing];
+    }
+
+    // The input as the effect is to hear it: what is missing is silent.
+    Channels heardInput (Channels input, MissingInput missing)
+    {
+        if (missing == MissingInput::array)
+            for (auto& channel : input)
+                std::fill (channel.begin(), channel.end(), 0.0f);
+        else if (missing == MissingInput::firstChannel)
+            std::fill (input[0].begin(), input[0].end(), 0.0f);
+        return input;
+    }
+
+    int countUnwrittenOrNonFinite (const std::vector<float>& channel, int numSamples)
+    {
+        return (int) std::count_if (channel.begin(), channel.begin() + numSamples, [] (float x) { return ! std::isfinite (x); });
+    }
+} // namespace
+
 // Hosts that break the rules: blocks longer than they declared, a maximum of 0 or
-// one no set-up can plan for, the same output buffer for both channels. Each
-// comes out as the same audio in short blocks does.
+// one no set-up can plan for, the same output buffer for both channels, no input
+// array or a null input channel. Each comes out as the same audio, with what is
+// missing silent, in short blocks does.
 TEST (Vst2ModuleTest, ProcessesBlocksLongerThanDeclaredLikeShortOnes)
 {
     const struct
@@ -451,12 +486,17 @@ TEST (Vst2ModuleTest, ProcessesBlocksLongerThanDeclaredLikeShortOnes)
         int declared;
         int blockLength;
         bool repeatedOutput;
+        MissingInput missing;
     } cases[] = {
-        { 256, 1024, false },
-        { 0, 512, false },
-        { 512, 2048, true },
-        { 512, 512, false },
-        { 0x7fffffff, 4096, false },
+        { 256, 1024, false, MissingInput::none },
+        { 0, 512, false, MissingInput::none },
+        { 512, 2048, true, MissingInput::none },
+        { 512, 512, false, MissingInput::none },
+        { 0x7fffffff, 4096, false, MissingInput::none },
+        { 512, 512, false, MissingInput::array },
+        { 512, 4096, false, MissingInput::array },
+        { 512, 512, false, MissingInput::firstChannel },
+        { 256, 1024, true, MissingInput::firstChannel },
     };
 
     constexpr int length = 8 * 4096;
@@ -467,28 +507,31 @@ TEST (Vst2ModuleTest, ProcessesBlocksLongerThanDeclaredLikeShortOnes)
         for (auto& sample : channel)
             sample = amplitude (random);
 
-    const auto reference = processInBlocks (*startedModule (48000.0f, 256), input, 256);
-
     for (const auto& c : cases)
     {
+        const auto reference = processInBlocks (*startedModule (48000.0f, 256), heardInput (input, c.missing), 256);
         const auto host = startedModule (48000.0f, c.declared);
         auto in = input;
         Channels out (2, std::vector<float> (length, 0.5f));
 
         for (int start = 0; start < length; start += c.blockLength)
         {
-            float* inputs[] = { in[0].data() + start, in[1].data() + start };
+            float* inputs[] = { c.missing == MissingInput::firstChannel ? nullptr : in[0].data() + start, in[1].data() + start };
             float* outputs[] = { out[0].data() + start, (c.repeatedOutput ? out[0] : out[1]).data() + start };
-            host->processReplacing (inputs, outputs, c.blockLength);
+            host->processReplacing (c.missing == MissingInput::array ? nullptr : inputs, outputs, c.blockLength);
         }
 
         // A repeated buffer ends up holding the last channel written to it.
-        const auto& compared = c.repeatedOutput ? out[0] : out[1];
-        float largestDifference = 0.0f;
-        for (std::size_t i = 0; i < (std::size_t) length; ++i)
-            largestDifference = std::max (largestDifference, std::abs (compared[i] - reference[1][i]));
+        for (std::size_t channel = c.repeatedOutput ? 1 : 0; channel < 2; ++channel)
+        {
+            const auto& compared = c.repeatedOutput ? out[0] : out[channel];
+            float largestDifference = 0.0f;
+            for (std::size_t i = 0; i < (std::size_t) length; ++i)
+                largestDifference = std::max (largestDifference, std::abs (compared[i] - reference[channel][i]));
 
-        EXPECT_LT (largestDifference, 1.0e-5f) << "declared " << c.declared << ", blocks of " << c.blockLength;
+            EXPECT_LT (largestDifference, 1.0e-5f) << "declared " << c.declared << ", blocks of " << c.blockLength
+                                                   << ", " << c.missing << ", channel " << channel;
+        }
     }
 }
 
@@ -538,6 +581,64 @@ TEST (Vst2ModuleTest, SuspendsResumesAndRateChangesFromAnotherThreadWhileBlocksR
 
     EXPECT_EQ (host->getInitialDelay(), 542);
     EXPECT_EQ (impulseDelays (*host, 512), std::vector ({ 542, 542 }));
+}
+
+// A host whose main thread changes the processing format while its audio thread
+// is inside a block: the block runs to its end with the size and buffers it began
+// with, every sample of every output is written, and once the calls stop the
+// delay is the one the host reads.
+TEST (Vst2ModuleTest, FormatCallsFromAnotherThreadNeverTouchTheRunningBlock)
+{
+    const struct
+    {
+        const char* call;
+        bool sharedOutput;
+        std::function<void (Vst2Host&, int round)> send;
+    } calls[] = {
+        { "block size 512 and 3000", false, [] (Vst2Host& h, int round) { h.setBlockSize (round % 2 == 0 ? 512 : 3000); } },
+        { "block size 512 and 3000, one output pointer", true, [] (Vst2Host& h, int round) { h.setBlockSize (round % 2 == 0 ? 512 : 3000); } },
+        { "rate 48 and 96 kHz", false, [] (Vst2Host& h, int round) { h.setSampleRate (round % 2 == 0 ? 96000.0f : 48000.0f); } },
+        { "suspend and resume", false, [] (Vst2Host& h, int round) { round % 2 == 0 ? h.suspend() : h.resume(); } },
+    };
+    constexpr int blockLength = 8192;
+
+    for (const auto& c : calls)
+    {
+        const auto host = startedModule (48000.0f, blockLength);
+        std::atomic<bool> playing { true };
+        std::atomic<int> blocks { 0 };
+        std::atomic<int> unwritten { 0 };
+        std::thread audioThread ([&] {
+            auto in = silence (*host, blockLength);
+            in[0][100] = in[1][100] = 0.25f;
+            Channels out (2, std::vector<float> (blockLength));
+            float* inputs[] = { in[0].data(), in[1].data() };
+            float* outputs[] = { out[0].data(), (c.sharedOutput ? out[0] : out[1]).data() };
+            while (playing.load())
+            {
+                for (auto& channel : out)
+                    std::fill (channel.begin(), channel.end(), std::numeric_limits<float>::quiet_NaN());
+                host->processReplacing (inputs, outputs, blockLength);
+                unwritten += countUnwrittenOrNonFinite (out[0], blockLength) + (c.sharedOutput ? 0 : countUnwrittenOrNonFinite (out[1], blockLength));
+                ++blocks;
+            }
+        });
+
+        int round = 0;
+        for (; round < 40 || blocks.load() < 20; ++round)
+            c.send (*host, round);
+        if (round % 2 == 1)
+            c.send (*host, round);
+
+        playing = false;
+        audioThread.join();
+
+        // Back where it started: 48 kHz, resumed, blocks of 8192 declared.
+        host->setBlockSize (blockLength);
+        EXPECT_EQ (unwritten.load(), 0) << c.call << ", in " << blocks.load() << " blocks";
+        EXPECT_EQ (host->getInitialDelay(), 542) << c.call;
+        EXPECT_EQ (delaysOfSpacedImpulses (*host), std::vector<int> (3, 542)) << c.call;
+    }
 }
 
 TEST (Vst2ModuleTest, AnEditorRectangleQueryWithoutAPointerAnswersNothing)
