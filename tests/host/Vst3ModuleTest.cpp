@@ -10,14 +10,18 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -416,6 +420,48 @@ protected:
             }
         return position;
     }
+
+    /** The plug-in's own audio processor, for calls JUCE's hosting never makes;
+        null when it has none. */
+    static Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> audioProcessorOf (juce::AudioPluginInstance& plugin)
+    {
+        struct ComponentOf : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        plugin.getExtensions (visitor);
+
+        Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
+        if (visitor.component != nullptr)
+            visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audioProcessor));
+        return Steinberg::owned (audioProcessor);
+    }
+
+    static Steinberg::Vst::ProcessSetup realtimeSetup (double sampleRateHz, int maximumBlockSize)
+    {
+        return { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maximumBlockSize, sampleRateHz };
+    }
+
+    /** One process call with the host's own channel pointers: two of each, or no
+        input array at all when inputs is null; a channel may be null. */
+    static void processDirectly (Steinberg::Vst::IAudioProcessor& audioProcessor, float** inputs, float** outputs, int numSamples)
+    {
+        Steinberg::Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputs;
+        outputBus.channelBuffers32 = outputs;
+
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = inputs != nullptr ? &inputBus : nullptr;
+        data.outputs = &outputBus;
+        audioProcessor.process (data);
+    }
 };
 
 TEST_F (Vst3LimiterTest, ListsItsNineParametersInOrder)
@@ -629,66 +675,165 @@ TEST_F (Vst3LimiterTest, TakesARateSetUpWhileActiveFromTheNextBlock)
     settle (*plugin, 512, 2);
     ASSERT_EQ (settledLatency (*plugin, 512, 498), 498);
 
-    struct ComponentOf : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    plugin->getExtensions (visitor);
-    auto* component = visitor.component;
-    ASSERT_NE (component, nullptr);
-    Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
-    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audioProcessor)), Steinberg::kResultOk);
-
-    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 8192, 96000.0 };
+    const auto audioProcessor = audioProcessorOf (*plugin);
+    ASSERT_NE (audioProcessor, nullptr);
+    auto setup = realtimeSetup (96000.0, 8192);
     EXPECT_EQ (audioProcessor->setupProcessing (setup), Steinberg::kResultTrue);
-    audioProcessor->release();
     pumpMessages();
 
     EXPECT_EQ (plugin->getLatencySamples(), 1082);
     EXPECT_EQ (impulseDelay (*plugin, 8192), 1082);
 }
 
-// Hosts that break the rules: blocks longer than they prepared for, or a maximum
-// of 0. Each comes out as the same audio in short blocks does.
+namespace
+{
+    enum class MissingInput
+    {
+        none,
+        array,
+        firstChannel
+    };
+
+    std::ostream& operator<< (std::ostream& out, MissingInput missing)
+    {
+        const char* names[] = { "all inputs", "no input array", "a null first input" };
+        return out << names[(int) missing];
+    }
+
+    // The input as the plug-in is to hear it: what is missing is silent.
+    juce::AudioBuffer<float> heardInput (juce::AudioBuffer<float> input, MissingInput missing)
+    {
+        if (missing == MissingInput::array)
+            input.clear();
+        else if (missing == MissingInput::firstChannel)
+            input.clear (0, 0, input.getNumSamples());
+        return input;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return largest;
+    }
+
+    int countUnwrittenOrNonFinite (const juce::AudioBuffer<float>& block)
+    {
+        int count = 0;
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                count += std::isfinite (block.getSample (c, i)) ? 0 : 1;
+        return count;
+    }
+} // namespace
+
+// Hosts that break the rules: blocks longer than they prepared for, a maximum of
+// 0, no input array or a null input channel. Each comes out as the same audio,
+// with what is missing silent, in short blocks does.
 TEST_F (Vst3LimiterTest, ProcessesBlocksLongerThanPreparedLikeShortOnes)
 {
     const struct
     {
         int declared;
         int blockLength;
-    } cases[] = { { 256, 1024 }, { 0, 512 }, { 512, 2048 }, { 512, 512 } };
+        MissingInput missing;
+    } cases[] = {
+        { 256, 1024, MissingInput::none },
+        { 0, 512, MissingInput::none },
+        { 512, 2048, MissingInput::none },
+        { 512, 512, MissingInput::none },
+        { 512, 512, MissingInput::array },
+        { 256, 1024, MissingInput::array },
+        { 512, 512, MissingInput::firstChannel },
+        { 256, 1024, MissingInput::firstChannel },
+    };
 
     constexpr int length = 8 * 2048;
     auto input = test::noise (2, length, 3);
     input.applyGain (2.0f);
 
-    const auto processed = [&] (juce::AudioPluginInstance& plugin, int blockLength) {
-        auto output = input;
-        for (int start = 0; start < length; start += blockLength)
+    const auto processed = [] (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float> in, int blockLength, MissingInput missing) {
+        const auto audioProcessor = audioProcessorOf (plugin);
+        juce::AudioBuffer<float> output (2, in.getNumSamples());
+        for (int start = 0; start < in.getNumSamples(); start += blockLength)
         {
-            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, blockLength);
-            process (plugin, block);
+            float* inputs[] = { missing == MissingInput::firstChannel ? nullptr : in.getWritePointer (0, start), in.getWritePointer (1, start) };
+            float* outputs[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+            processDirectly (*audioProcessor, missing == MissingInput::array ? nullptr : inputs, outputs, blockLength);
         }
         return output;
     };
 
-    const auto reference = preparedInstance (48000.0, 256);
-    ASSERT_NE (reference, nullptr);
-    const auto expected = processed (*reference, 256);
-
     for (const auto& c : cases)
     {
+        const auto reference = preparedInstance (48000.0, 256);
         const auto plugin = preparedInstance (48000.0, c.declared);
+        ASSERT_NE (reference, nullptr);
         ASSERT_NE (plugin, nullptr);
-        const auto output = processed (*plugin, c.blockLength);
 
-        float largestDifference = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                largestDifference = std::max (largestDifference, std::abs (output.getSample (ch, i) - expected.getSample (ch, i)));
+        const auto expected = processed (*reference, heardInput (input, c.missing), 256, MissingInput::none);
+        const auto output = processed (*plugin, input, c.blockLength, c.missing);
 
-        EXPECT_LT (largestDifference, 1.0e-5f) << "prepared for " << c.declared << ", blocks of " << c.blockLength;
+        EXPECT_LT (largestDifference (output, expected), 1.0e-5f)
+            << "prepared for " << c.declared << ", blocks of " << c.blockLength << ", " << c.missing;
+    }
+}
+
+// A host whose main thread sets up processing again while its audio thread keeps
+// processing, both against the rules: every block writes every sample of its
+// outputs, and once the calls stop the delay is the one the host reads.
+TEST_F (Vst3LimiterTest, SetUpsWhileActiveFromAnotherThreadNeverTouchTheRunningBlock)
+{
+    const struct
+    {
+        const char* change;
+        Steinberg::Vst::ProcessSetup other;
+    } changes[] = {
+        { "a smaller maximum", realtimeSetup (48000.0, 64) },
+        { "another rate", realtimeSetup (44100.0, 512) },
+        { "both", realtimeSetup (44100.0, 64) },
+    };
+
+    for (const auto& c : changes)
+    {
+        const auto plugin = preparedInstance (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        const auto audioProcessor = audioProcessorOf (*plugin);
+        auto setups = std::array { realtimeSetup (48000.0, 512), c.other };
+
+        std::atomic<bool> playing { true };
+        std::atomic<int> blocks { 0 };
+        std::atomic<int> unwritten { 0 };
+        std::thread audioThread ([&] {
+            // Quiet enough to leave the gain alone for the impulse afterwards.
+            auto in = test::noise (2, 512, 7);
+            in.applyGain (0.05f);
+            juce::AudioBuffer<float> out (2, 512);
+            float* inputs[] = { in.getWritePointer (0), in.getWritePointer (1) };
+            float* outputs[] = { out.getWritePointer (0), out.getWritePointer (1) };
+            while (playing.load())
+            {
+                for (auto* channel : outputs)
+                    std::fill (channel, channel + 512, std::numeric_limits<float>::quiet_NaN());
+                processDirectly (*audioProcessor, inputs, outputs, 512);
+                unwritten += countUnwrittenOrNonFinite (out);
+                ++blocks;
+            }
+        });
+
+        for (int round = 0; round < 40 || blocks.load() < 40; ++round)
+            audioProcessor->setupProcessing (setups[(std::size_t) round % 2]);
+        audioProcessor->setupProcessing (setups[0]);
+
+        playing = false;
+        audioThread.join();
+
+        EXPECT_EQ (unwritten.load(), 0) << c.change << ", in " << blocks.load() << " blocks";
+        settle (*plugin, 512, 2);
+        EXPECT_EQ (settledLatency (*plugin, 512, 542), 542) << c.change;
+        EXPECT_EQ (impulseDelay (*plugin, 512), 542) << c.change;
     }
 }
 
