@@ -1,5 +1,6 @@
 #include "tests/host/Vst2Host.h"
 
+#include "tests/host/MissingInput.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/TypedOutputLevelTexts.h"
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -445,18 +445,7 @@ TEST (Vst2ModuleTest, AsksTheHostToReadItsValuesAgainAfterAChunk)
 
 namespace
 {
-    enum class MissingInput
-    {
-        none,
-        array,
-        firstChannel
-    };
-
-    std::ostream& operator<< (std::ostream& out, MissingInput missing)
-    {
-        const char* names[] = { "all inputs", "no input array", "a null first input" };
-        return out << names[(int) missing];
-    }
+    using test::MissingInput;
 
     // The input as the effect is to hear it: what is missing is silent.
     Channels heardInput (Channels input, MissingInput missing)

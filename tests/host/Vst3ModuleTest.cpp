@@ -2,6 +2,7 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
+#include "tests/host/MissingInput.h"
 #include "tests/host/TypedOutputLevelTexts.h"
 #include "tests/host/Vst3Module.h"
 
@@ -687,18 +688,7 @@ TEST_F (Vst3LimiterTest, TakesARateSetUpWhileActiveFromTheNextBlock)
 
 namespace
 {
-    enum class MissingInput
-    {
-        none,
-        array,
-        firstChannel
-    };
-
-    std::ostream& operator<< (std::ostream& out, MissingInput missing)
-    {
-        const char* names[] = { "all inputs", "no input array", "a null first input" };
-        return out << names[(int) missing];
-    }
+    using test::MissingInput;
 
     // The input as the plug-in is to hear it: what is missing is silent.
     juce::AudioBuffer<float> heardInput (juce::AudioBuffer<float> input, MissingInput missing)
