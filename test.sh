@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the sources' formatting, then builds and runs every test: the full build
 # (the benchmarks compiled, not run), then everything again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the layers' unit tests but the GUI layer's
-# under ThreadSanitizer.
+# and UndefinedBehaviorSanitizer, and under ThreadSanitizer the layers' unit tests
+# but the GUI layer's, with the modules' tests of host calls from a second thread.
 set -euo pipefail
 cd "$(dirname "$0")"
 
