@@ -53,7 +53,8 @@ public:
             for editor gestures and state loads). Any thread; keep it short. */
         virtual void parameterChanged (std::int32_t /*index*/, float /*value*/, const void* /*sender*/) {}
 
-        /** An editor control or a reset began changing parameter index. */
+        /** An editor control, a reset, a preset or a step to a snapshot
+            (loadStateAsGestures) began changing parameter index. */
         virtual void parameterGestureBegin (std::int32_t /*index*/) {}
 
         /** The gesture on parameter index ended. */
@@ -187,6 +188,16 @@ public:
         back and returns false. False too when applying a value throws
         std::out_of_range. isLoading() is true while values are applied. */
     virtual bool loadState (std::shared_ptr<files::BinaryInputStream> stream);
+
+    /** loadState, but as the user would make the change in the editor: first each
+        stored index that has a parameter and whose value the state changes (by
+        setParameterValue's rule) gets it through setParameterValueAsGesture, so
+        the listeners hear parameterGestureBegin, parameterChanged and
+        parameterGestureEnd for exactly the parameters that change; then loadState
+        takes the rest (custom data, stateLoaded). For the editor's own steps
+        between snapshots (undo, redo, A/B); the same result as loadState for a
+        null, short or damaged stream, which sends no gesture. */
+    bool loadStateAsGestures (std::shared_ptr<files::BinaryInputStream> stream);
 
     //==============================================================================
     // Identity and editor. Message thread.
