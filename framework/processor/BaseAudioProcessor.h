@@ -276,6 +276,30 @@ public:
     bool getIgnoreHostParameterChanges() const noexcept { return ignoreHostParameterChanges.load(); }
     void setIgnoreHostParameterChanges (bool ignore) noexcept { ignoreHostParameterChanges.store (ignore); }
 
+    /** True while the host bridge applies a change the host itself asked for (a
+        program it chose): the bridge passes none of the gestures and values it
+        brings back to the host. Any thread. */
+    bool isApplyingHostChange() const noexcept { return applyingHostChange.load(); }
+
+    /** Marks the host's own change for the scope's life (also when it throws),
+        and restores the mark it found. On the thread of the change. */
+    class HostChangeScope
+    {
+    public:
+        explicit HostChangeScope (BaseAudioProcessor& processorToMark) noexcept
+            : processor (processorToMark),
+              wasApplying (processor.applyingHostChange.exchange (true))
+        {}
+        ~HostChangeScope() { processor.applyingHostChange.store (wasApplying); }
+
+        HostChangeScope (const HostChangeScope&) = delete;
+        HostChangeScope& operator= (const HostChangeScope&) = delete;
+
+    private:
+        BaseAudioProcessor& processor;
+        const bool wasApplying;
+    };
+
 protected:
     /** For derived processors with more buses; constructor only. */
     void setMaxBuses (std::int32_t inputs, std::int32_t outputs) noexcept;
@@ -293,6 +317,7 @@ private:
     std::atomic<bool> loading { false };
     std::atomic<bool> flag { false };
     std::atomic<bool> ignoreHostParameterChanges { false };
+    std::atomic<bool> applyingHostChange { false };
     std::vector<ProcessorParameter*> parameters;
     ListenerList<Listener> listeners;
 };
