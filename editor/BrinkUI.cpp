@@ -278,6 +278,7 @@ void BrinkUI::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &inputLevelSlider && juce::ModifierKeys::currentModifiers.isShiftDown())
     {
+        outputLevelFollowing.open();
         brinkProcessor.setParameterValue (Limiter::outputLevelIndex, static_cast<float> (-inputLevelSlider.getValue()),
                                           this, true);
         // The editor's own changes do not come back to it.
@@ -291,7 +292,11 @@ void BrinkUI::sliderDragStarted (juce::Slider*)
         manager->pushUndoState();
 }
 
-void BrinkUI::sliderDragEnded (juce::Slider*) {}
+void BrinkUI::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider == &inputLevelSlider)
+        outputLevelFollowing.close();
+}
 
 void BrinkUI::comboBoxChanged (juce::ComboBox* box)
 {
@@ -301,7 +306,7 @@ void BrinkUI::comboBoxChanged (juce::ComboBox* box)
     const auto index = box->getSelectedItemIndex();
 
     if (box == &oversamplingBox && index >= 0)
-        brinkProcessor.setParameterValue (Limiter::oversamplingIndex, std::ldexp (1.0f, index), nullptr, true);
+        brinkProcessor.setParameterValueAsGesture (Limiter::oversamplingIndex, std::ldexp (1.0f, index));
 }
 
 void BrinkUI::buttonClicked (juce::Button* button)
@@ -406,6 +411,8 @@ void BrinkUI::attachSliders()
 
     for (const auto& [slider, index] : bindings)
         slider->attachToParameter (&brinkProcessor, index);
+
+    outputLevelFollowing.attach (&brinkProcessor, Limiter::outputLevelIndex);
 
     // A new look-ahead re-plans the limiter's filters: once per drag, not per pixel.
     lookAheadTimeSlider.setChangeNotificationOnlyOnRelease (true);

@@ -4,6 +4,7 @@
 #include "editor/Axis.h"
 #include "editor/CurveEditor.h"
 #include "editor/LevelMeter.h"
+#include "gui/editorbase/ParameterGesture.h"
 #include "gui/editorbase/ProcessorParameterSlider.h"
 #include "gui/editorbase/ProcessorUI.h"
 #include "gui/header/ProcessorHeaderComponent.h"
@@ -122,18 +123,20 @@ public:
     /** Draws the meters' histories as the two curves. */
     void timerCallback() override;
 
-    /** With Shift held, Input level takes Output level along as its negative
-        (no gesture, so the host does not hear it). */
+    /** With Shift held, Input level takes Output level along as its negative,
+        inside a gesture on Output level that opens with the first such change and
+        stays open until the Input level drag ends, so the host hears both. */
     void sliderValueChanged (juce::Slider* slider) override;
 
     /** Records an undo step. */
     void sliderDragStarted (juce::Slider* slider) override;
 
-    /** Nothing. */
+    /** The end of an Input level drag ends the gesture on Output level that
+        followed it. */
     void sliderDragEnded (juce::Slider* slider) override;
 
-    /** Records an undo step; the oversampling selector sets factor 2^index (no
-        gesture). */
+    /** Records an undo step; the oversampling selector sets factor 2^index as a
+        gesture. */
     void comboBoxChanged (juce::ComboBox* box) override;
 
     /** The automatic-release button records an undo step and switches parameter 8
@@ -181,6 +184,7 @@ private:
     gui::ProcessorHeaderComponent header;
     juce::TextButton autoReleaseButton { "Auto-Release" };
     juce::TextButton dynamicRangeButton { "dynamicRangeButton" };
+    gui::ParameterGesture outputLevelFollowing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrinkUI)
 };

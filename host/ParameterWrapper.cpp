@@ -97,13 +97,13 @@ bool ParameterWrapper::isMetaParameter() const
 
 void ParameterWrapper::parameterChanged (std::int32_t changedIndex, float value, const void* sender)
 {
-    if (gestureOpen.load() && changedIndex == index && sender != processor.get() && sender != this)
+    if (gestureOpen.load() && isForTheHost (changedIndex) && sender != processor.get() && sender != this)
         sendValueChangedMessageToListeners (normalise (value));
 }
 
 void ParameterWrapper::parameterGestureBegin (std::int32_t changedIndex)
 {
-    if (changedIndex != index)
+    if (! isForTheHost (changedIndex))
         return;
 
     beginChangeGesture();
@@ -112,11 +112,16 @@ void ParameterWrapper::parameterGestureBegin (std::int32_t changedIndex)
 
 void ParameterWrapper::parameterGestureEnd (std::int32_t changedIndex)
 {
-    if (changedIndex != index)
+    if (! isForTheHost (changedIndex))
         return;
 
     endChangeGesture();
     gestureOpen.store (false);
+}
+
+bool ParameterWrapper::isForTheHost (std::int32_t changedIndex) const
+{
+    return changedIndex == index && ! processor->isApplyingHostChange();
 }
 
 void ParameterWrapper::signalFormatChanged (const audio::SignalFormat&, const audio::SignalFormat&)

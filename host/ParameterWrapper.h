@@ -18,7 +18,9 @@ namespace rimo
     steps, and passes the editor's gestures on to the host.
 
     The host hears a value from here only inside a gesture the processor announced
-    for this parameter, and never the values the host itself set.
+    for this parameter, and never the values the host itself set: neither its own
+    calls of setValue nor what a change it asked for brings (while the processor
+    isApplyingHostChange).
 
     Threads: setValue and getValue run on any host thread, the audio thread
     included, and never allocate or lock; the listener operations run on the thread
@@ -71,7 +73,8 @@ public:
 
     /** Tells the host a value the editor set inside a gesture on this parameter. */
     void parameterChanged (std::int32_t changedIndex, float value, const void* sender) override;
-    /** Opens and closes the host gesture for this parameter's index. */
+    /** Opens and closes the host gesture for this parameter's index, unless the
+        host's own change brings it. */
     void parameterGestureBegin (std::int32_t changedIndex) override;
     void parameterGestureEnd (std::int32_t changedIndex) override;
     /** Ranges and texts may follow the formats: refreshInfo. */
@@ -91,6 +94,8 @@ public:
 
 private:
     static constexpr std::int32_t logarithmicScale = 1;
+
+    bool isForTheHost (std::int32_t changedIndex) const;
 
     std::shared_ptr<audio::BaseAudioProcessor> processor;
     const std::int32_t index;

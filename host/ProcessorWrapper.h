@@ -147,8 +147,9 @@ public:
     int getNumPrograms() override;
     int getCurrentProgram() override;
     /** Loads the preset, unless the index is outside the list or a state was
-        restored less than 200 ms ago; then as after a chunk, its latency is
-        announced and a VST 2.4 host reads the values again. */
+        restored less than 200 ms ago; the host hears none of its gestures. Then
+        as after a chunk, its latency is announced and a VST 2.4 host reads the
+        values again. */
     void setCurrentProgram (int index) override;
     /** The preset's name; empty outside the list. */
     const juce::String getProgramName (int index) override;

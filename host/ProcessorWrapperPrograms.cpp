@@ -27,6 +27,8 @@ void ProcessorWrapper::setCurrentProgram (int index)
 
     if (auto* manager = getSettingsManager(); manager != nullptr && index >= 0 && index < manager->getNumPresets())
     {
+        // The host chose the program: the preset's gestures are no news to it.
+        const audio::BaseAudioProcessor::HostChangeScope hostChange (*processor);
         manager->loadPreset (index);
         refreshAfterStateLoad();
     }

@@ -9,7 +9,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core
   fonts-roboto-unhinted fonts-noto-cjk
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev
   libpng-dev libjpeg-dev zlib1g-dev
   locales
 )

@@ -117,23 +117,27 @@ public:
         stream or an unbound manager. Allocates. */
     bool storeState (const std::shared_ptr<files::MemoryStream>& stream);
 
-    /** Makes a snapshot current: the processor reads its state (stateLoaded goes
-        to its listeners), a BaseCustomData processor gets the items, and when the
-        tagged name follows it becomes current and the listeners hear it. False,
-        changing nothing, for a stream under 16 bytes or one whose processor state
-        the processor rejects; damaged items or name after an accepted state are
-        left unapplied. Allocates. */
+    /** Makes a snapshot current: the processor reads its state as a user's change
+        (loadStateAsGestures: a gesture for each parameter whose value changes, so
+        the host bridge tells the host; then stateLoaded), a BaseCustomData
+        processor gets the items, and when the tagged name follows it becomes
+        current and the listeners hear it. Records no undo step. False, changing
+        nothing, for a stream under 16 bytes or one whose processor state the
+        processor rejects; damaged items or name after an accepted state are left
+        unapplied. Allocates. */
     bool restoreState (const std::shared_ptr<files::MemoryStream>& stream);
 
     /** Records the current state for undo and forgets every redo snapshot. */
     void pushUndoState();
 
     /** Steps back to the last undo snapshot, keeping the current state for redo;
-        nothing when there is none. */
+        nothing when there is none. The changed parameters are set as gestures
+        (restoreState). */
     void undo();
 
     /** Steps forward to the last redo snapshot, keeping the current state for
-        undo; nothing when there is none. */
+        undo; nothing when there is none. The changed parameters are set as
+        gestures (restoreState). */
     void redo();
 
     /** The numbers of snapshots undo and redo can step to (no limit). */
@@ -141,7 +145,8 @@ public:
     std::size_t getNumRedoStates() const noexcept { return redoStates.size(); }
 
     /** Exchanges the current state with the A/B compare snapshot; twice returns
-        to the start. Leaves undo and redo alone. */
+        to the start. The changed parameters are set as gestures (restoreState).
+        Leaves undo and redo alone. */
     void swapCompareState();
 
     /** Copies the current state into the compare snapshot; storeState's result. */

@@ -69,7 +69,7 @@ bool ProcessorSettingsManager::restoreState (const std::shared_ptr<files::Memory
 
     stream->setPosition (0);
 
-    if (! processor->loadState (stream))
+    if (! processor->loadStateAsGestures (stream))
         return false;
 
     if (auto* customData = getCustomDataProcessor())

@@ -28,6 +28,16 @@ namespace
     private:
         BaseAudioProcessor& processor;
     };
+
+    /** Whether setParameterValue would store value: it differs from the current
+        value by more than half a unit of the parameter's last decimal. */
+    bool changesValue (const ProcessorParameter& parameter, float value)
+    {
+        const double threshold = 0.5 * std::pow (10.0, -static_cast<double> (parameter.getDecimals()));
+
+        // Written so that a NaN difference counts as no change.
+        return std::abs (static_cast<double> (parameter.getValue()) - static_cast<double> (value)) > threshold;
+    }
 } // namespace
 
 bool BaseAudioProcessor::setSignalFormats (const SignalFormat& input, const SignalFormat& output)
@@ -81,13 +91,7 @@ void BaseAudioProcessor::setParameterValue (std::int32_t index, float value, con
 {
     auto* parameter = parameterAt (index);
 
-    if (parameter == nullptr)
-        return;
-
-    const double threshold = 0.5 * std::pow (10.0, -static_cast<double> (parameter->getDecimals()));
-
-    // Written so that a NaN difference counts as no change.
-    if (! (std::abs (static_cast<double> (parameter->getValue()) - static_cast<double> (value)) > threshold))
+    if (parameter == nullptr || ! changesValue (*parameter, value))
         return;
 
     parameter->setValue (value);
@@ -190,6 +194,23 @@ bool BaseAudioProcessor::loadState (std::shared_ptr<files::BinaryInputStream> st
 
     notifyStateLoaded();
     return true;
+}
+
+bool BaseAudioProcessor::loadStateAsGestures (std::shared_ptr<files::BinaryInputStream> stream)
+{
+    ProcessorState state;
+    const auto start = stream != nullptr ? stream->getPosition() : 0;
+
+    if (stream == nullptr || ! state.read (*stream, dynamic_cast<BaseCustomData*> (this) != nullptr))
+        return false;
+
+    for (const auto& entry : state.entries)
+        if (const auto* parameter = getParameter (entry.index); parameter != nullptr && changesValue (*parameter, entry.value))
+            setParameterValueAsGesture (entry.index, entry.value);
+
+    // Every value now matches the state, so loadState changes none of them again.
+    stream->setPosition (start);
+    return loadState (stream);
 }
 
 std::string BaseAudioProcessor::getName() const

@@ -53,7 +53,8 @@ public:
             for editor gestures and state loads). Any thread; keep it short. */
         virtual void parameterChanged (std::int32_t /*index*/, float /*value*/, const void* /*sender*/) {}
 
-        /** An editor control or a reset began changing parameter index. */
+        /** An editor control, a reset, a preset or a step to a snapshot
+            (loadStateAsGestures) began changing parameter index. */
         virtual void parameterGestureBegin (std::int32_t /*index*/) {}
 
         /** The gesture on parameter index ended. */
@@ -188,6 +189,16 @@ public:
         std::out_of_range. isLoading() is true while values are applied. */
     virtual bool loadState (std::shared_ptr<files::BinaryInputStream> stream);
 
+    /** loadState, but as the user would make the change in the editor: first each
+        stored index that has a parameter and whose value the state changes (by
+        setParameterValue's rule) gets it through setParameterValueAsGesture, so
+        the listeners hear parameterGestureBegin, parameterChanged and
+        parameterGestureEnd for exactly the parameters that change; then loadState
+        takes the rest (custom data, stateLoaded). For the editor's own steps
+        between snapshots (undo, redo, A/B); the same result as loadState for a
+        null, short or damaged stream, which sends no gesture. */
+    bool loadStateAsGestures (std::shared_ptr<files::BinaryInputStream> stream);
+
     //==============================================================================
     // Identity and editor. Message thread.
 
@@ -265,6 +276,30 @@ public:
     bool getIgnoreHostParameterChanges() const noexcept { return ignoreHostParameterChanges.load(); }
     void setIgnoreHostParameterChanges (bool ignore) noexcept { ignoreHostParameterChanges.store (ignore); }
 
+    /** True while the host bridge applies a change the host itself asked for (a
+        program it chose): the bridge passes none of the gestures and values it
+        brings back to the host. Any thread. */
+    bool isApplyingHostChange() const noexcept { return applyingHostChange.load(); }
+
+    /** Marks the host's own change for the scope's life (also when it throws),
+        and restores the mark it found. On the thread of the change. */
+    class HostChangeScope
+    {
+    public:
+        explicit HostChangeScope (BaseAudioProcessor& processorToMark) noexcept
+            : processor (processorToMark),
+              wasApplying (processor.applyingHostChange.exchange (true))
+        {}
+        ~HostChangeScope() { processor.applyingHostChange.store (wasApplying); }
+
+        HostChangeScope (const HostChangeScope&) = delete;
+        HostChangeScope& operator= (const HostChangeScope&) = delete;
+
+    private:
+        BaseAudioProcessor& processor;
+        const bool wasApplying;
+    };
+
 protected:
     /** For derived processors with more buses; constructor only. */
     void setMaxBuses (std::int32_t inputs, std::int32_t outputs) noexcept;
@@ -282,6 +317,7 @@ private:
     std::atomic<bool> loading { false };
     std::atomic<bool> flag { false };
     std::atomic<bool> ignoreHostParameterChanges { false };
+    std::atomic<bool> applyingHostChange { false };
     std::vector<ProcessorParameter*> parameters;
     ListenerList<Listener> listeners;
 };

@@ -16,13 +16,13 @@ ProcessorParameterSlider::ProcessorParameterSlider (const juce::String& name)
 ProcessorParameterSlider::~ProcessorParameterSlider()
 {
     removeMouseListener (&childHoverListener);
-    closeGesture();
 }
 
 void ProcessorParameterSlider::attachToParameter (audio::BaseAudioProcessor* newProcessor, std::int32_t index)
 {
     processor = newProcessor;
     parameterIndex = index;
+    parameterGesture.attach (processor, index);
 
     const auto info = processor->getParameterInfo (index);
     defaultValue = info.defaultValue;
@@ -75,7 +75,7 @@ void ProcessorParameterSlider::startedDragging()
 
 void ProcessorParameterSlider::stoppedDragging()
 {
-    closeGesture();
+    parameterGesture.close();
 }
 
 void ProcessorParameterSlider::valueChanged()
@@ -83,7 +83,7 @@ void ProcessorParameterSlider::valueChanged()
     if (processor == nullptr)
         return;
 
-    openGesture();
+    parameterGesture.open();
     processor->setParameterValue (parameterIndex, static_cast<float> (getValue()), nullptr, true);
 }
 
@@ -167,36 +167,6 @@ void ProcessorParameterSlider::coarseWheel (const juce::MouseEvent& event, const
         return;
 
     juce::Slider::mouseWheelMove (event, wheel);
-}
-
-void ProcessorParameterSlider::openGesture()
-{
-    if (gestureOpen)
-        return;
-
-    // A gesture another control holds on the parameter stays that control's to end.
-    auto* parameter = processor->getParameter (parameterIndex);
-
-    if (parameter == nullptr || parameter->inGesture)
-        return;
-
-    parameter->inGesture = true;
-    gestureOpen = true;
-    processor->notifyParameterGestureBegin (parameterIndex);
-}
-
-void ProcessorParameterSlider::closeGesture()
-{
-    if (! gestureOpen)
-        return;
-
-    gestureOpen = false;
-
-    if (auto* parameter = processor->getParameter (parameterIndex); parameter != nullptr)
-    {
-        parameter->inGesture = false;
-        processor->notifyParameterGestureEnd (parameterIndex);
-    }
 }
 
 void ProcessorParameterSlider::parentHierarchyChanged()

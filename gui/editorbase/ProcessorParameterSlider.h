@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/processor/BaseAudioProcessor.h"
+#include "gui/editorbase/ParameterGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -90,8 +91,6 @@ private:
     void fineDrag (const juce::MouseEvent& event);
     void fineWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     void coarseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
-    void openGesture();
-    void closeGesture();
 
     audio::BaseAudioProcessor* processor = nullptr;
     std::int32_t parameterIndex = -1;
@@ -101,7 +100,7 @@ private:
     juce::Point<int> lastMousePosition;
     juce::Time lastFineStepTime;
     double fineDragRemainder = 0.0;
-    bool gestureOpen = false;
+    ParameterGesture parameterGesture;
     bool fineWheelActive = false;
     ChildHoverListener childHoverListener { *this };
 };

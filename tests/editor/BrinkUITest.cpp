@@ -354,7 +354,7 @@ TEST_F (BrinkUITest, OpeningWritesNothingAndRecordsNoUndoStep)
     EXPECT_EQ (processor->getNumUndoStates(), undoSteps);
 }
 
-TEST_F (BrinkUITest, ChoosingAnOversamplingFactorSetsItWithOneUndoStepAndNoGesture)
+TEST_F (BrinkUITest, ChoosingAnOversamplingFactorIsAGestureWithOneUndoStepAndUndoingItAnotherWithout)
 {
     processor->setParameterValue (Limiter::oversamplingIndex, 1.0f, nullptr, false);
     open();
@@ -365,10 +365,16 @@ TEST_F (BrinkUITest, ChoosingAnOversamplingFactorSetsItWithOneUndoStepAndNoGestu
 
     EXPECT_EQ (parameter (Limiter::oversamplingIndex), 4.0f);
     EXPECT_EQ (processor->getNumUndoStates(), undoSteps + 1);
-    EXPECT_EQ (recorder.events, std::vector<std::string> { "changed 7 4 null" }) << "no gesture: the host does not hear it";
+    EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin 7", "changed 7 4 null", "end 7" }));
 
+    recorder.events.clear();
     processor->undo();
+    deliverPostedMessages();
     EXPECT_EQ (parameter (Limiter::oversamplingIndex), 1.0f) << "the undo step holds the factor before";
+    EXPECT_EQ (oversamplingBox().getText(), "Off");
+    EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin 7", "changed 7 1 null", "end 7", "loaded" }));
+    EXPECT_EQ (processor->getNumUndoStates(), undoSteps) << "showing the undone factor records no step";
+    EXPECT_EQ (processor->getNumRedoStates(), 1u);
 }
 
 TEST_F (BrinkUITest, AutoReleaseButtonSwitchesTheParameterAsAGesture)
@@ -554,22 +560,26 @@ TEST_F (BrinkUITest, LinkingTooltipsAreSpelledRightAndTranslatedByTheirFormerKey
         EXPECT_EQ (child<juce::Slider> (tooltip.slider).getTooltip(), tooltip.translation);
 }
 
-TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevel)
+TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevelInAGestureOfItsOwn)
 {
     struct Case
     {
         const char* name;
         juce::ModifierKeys modifiers;
         float outputLevel;
+        std::vector<std::string> heard;
     };
 
+    // One drag through two values: Output level's gesture opens with its first
+    // follow and ends with the drag, after Input level's.
     const Case cases[] = {
-        { "Shift held", juce::ModifierKeys (juce::ModifierKeys::shiftModifier), -6.0f },
-        { "no Shift", juce::ModifierKeys(), -1.0f },
+        { "Shift held", juce::ModifierKeys (juce::ModifierKeys::shiftModifier), -6.0f, { "begin 0", "changed 0 3 null", "begin 1", "changed 1 -3 sender", "changed 0 6 null", "changed 1 -6 sender", "end 0", "end 1" } },
+        { "no Shift", juce::ModifierKeys(), -1.0f, { "begin 0", "changed 0 3 null", "changed 0 6 null", "end 0" } },
     };
 
     open();
     auto& input = child<juce::Slider> ("Input level");
+    record();
 
     for (const auto& c : cases)
     {
@@ -580,19 +590,45 @@ TEST_F (BrinkUITest, ShiftLinksOutputLevelToMinusTheInputLevel)
         for (std::int32_t i = 0; i < Limiter::numParameters; ++i)
             before.push_back (parameter (i));
 
+        const auto undoSteps = processor->getNumUndoStates();
+        recorder.events.clear();
         const auto saved = juce::ModifierKeys::currentModifiers;
         juce::ModifierKeys::currentModifiers = c.modifiers;
-        input.setValue (6.0, juce::sendNotificationSync);
+        {
+            const juce::Slider::ScopedDragNotification drag (input);
+            input.setValue (3.0, juce::sendNotificationSync);
+            input.setValue (6.0, juce::sendNotificationSync);
+        }
         juce::ModifierKeys::currentModifiers = saved;
         deliverPostedMessages();
 
+        EXPECT_EQ (recorder.events, c.heard) << c.name;
+        EXPECT_EQ (processor->getNumUndoStates(), undoSteps + 1) << c.name << ": one step for the drag";
         EXPECT_EQ (parameter (Limiter::inputLevelIndex), 6.0f) << c.name;
         EXPECT_EQ (parameter (Limiter::outputLevelIndex), c.outputLevel) << c.name;
         EXPECT_EQ (child<juce::Slider> ("Output level").getValue(), c.outputLevel) << c.name;
+        EXPECT_FALSE (processor->getParameter (Limiter::outputLevelIndex)->inGesture) << c.name;
 
         for (std::int32_t i = 2; i < Limiter::numParameters; ++i)
             EXPECT_EQ (parameter (i), before[static_cast<std::size_t> (i)]) << c.name << ": parameter " << i;
     }
+}
+
+TEST_F (BrinkUITest, ClosingTheEditorDuringAShiftDragEndsTheFollowingGesture)
+{
+    open();
+    auto& input = child<juce::Slider> ("Input level");
+    record();
+
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    input.setValue (3.0, juce::sendNotificationSync);
+    juce::ModifierKeys::currentModifiers = saved;
+    editor.reset();
+
+    const auto ends = std::count (recorder.events.begin(), recorder.events.end(), "end 1");
+    EXPECT_EQ (ends, 1);
+    EXPECT_FALSE (processor->getParameter (Limiter::outputLevelIndex)->inGesture);
 }
 
 TEST_F (BrinkUITest, RangeMenuOffersTenToSixtyDecibels)

@@ -191,7 +191,8 @@ TEST_F (ProcessorSettingsManagerTest, SnapshotIsTheStateStreamThenTheTaggedName)
     record (processor);
     ASSERT_TRUE (processor.restoreState (snapshot));
     EXPECT_EQ (values (processor), (std::vector<float> { 1.5f, 3.0f, 0.0f }));
-    EXPECT_EQ (log, (std::vector<std::string> { "loaded", "name " })) << "an empty name is announced too";
+    ASSERT_GE (log.size(), 2u);
+    EXPECT_EQ (log.back(), "name ") << "an empty name is announced too";
     stopRecording (processor);
 }
 
@@ -323,23 +324,57 @@ TEST_F (ProcessorSettingsManagerTest, UndoAndRedoWalkTheSnapshots)
     }
 }
 
-TEST_F (ProcessorSettingsManagerTest, UndoRestoresNameAndTellsNoParameterListener)
+TEST_F (ProcessorSettingsManagerTest, UndoRedoAndCompareSetTheChangedParametersAsGestures)
 {
     ManagedProcessor processor;
-    processor.setCurrentPresetName ("First");
     processor.pushUndoState();
-    processor.setParameterValue (TestProcessor::gainIndex, 4.0f, nullptr, false);
-    processor.setCurrentPresetName ("Second");
-
+    setValues (processor, 5.0f, 3.0f, 1.0f); // the switch keeps its default
     record (processor);
-    processor.undo();
-    EXPECT_EQ (log, (std::vector<std::string> { "loaded", "name First" }));
-    EXPECT_EQ (processor.getCurrentPresetName(), "First");
 
-    log.clear();
-    processor.redo();
-    EXPECT_EQ (log, (std::vector<std::string> { "loaded", "name Second" }));
-    EXPECT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 4.0f);
+    using Events = std::vector<std::string>;
+    const Events toDefaults { "begin 0", "changed 0 0 null", "end 0", "begin 1", "changed 1 1 null", "end 1", "loaded" };
+    const Events toChanged { "begin 0", "changed 0 5 null", "end 0", "begin 1", "changed 1 3 null", "end 1", "loaded" };
+    const auto named = [] (Events events, const std::string& name) {
+        events.push_back ("name " + name);
+        return events;
+    };
+
+    const struct
+    {
+        const char* action;
+        Events events;
+        std::size_t undoCount;
+        std::size_t redoCount;
+    } steps[] = {
+        { "undo", named (toDefaults, "Reset"), 0, 1 },
+        { "redo", named (toChanged, "Reset"), 1, 0 },
+        // initialise took the compare state before naming Reset.
+        { "swap", named (toDefaults, ""), 1, 0 },
+        { "swap", named (toChanged, "Reset"), 1, 0 },
+        { "push", {}, 2, 0 },
+        { "undo", { "loaded", "name Reset" }, 1, 1 },
+    };
+
+    for (const auto& step : steps)
+    {
+        const std::string action = step.action;
+        SCOPED_TRACE (action);
+        log.clear();
+
+        if (action == "undo")
+            processor.undo();
+        else if (action == "redo")
+            processor.redo();
+        else if (action == "swap")
+            processor.swapCompareState();
+        else
+            processor.pushUndoState();
+
+        EXPECT_EQ (log, step.events);
+        EXPECT_EQ (processor.getNumUndoStates(), step.undoCount);
+        EXPECT_EQ (processor.getNumRedoStates(), step.redoCount);
+    }
+
     stopRecording (processor);
 }
 
@@ -351,11 +386,10 @@ TEST_F (ProcessorSettingsManagerTest, CompareSwapsBetweenTwoStates)
     setValues (processor, 5.0f, 2.0f, 0.0f);
     processor.setCurrentPresetName ("B");
     processor.pushUndoState();
-    record (processor);
 
     processor.swapCompareState();
     EXPECT_EQ (values (processor), (std::vector<float> { 0.0f, 1.0f, 1.0f }));
-    EXPECT_EQ (log, (std::vector<std::string> { "loaded", "name " })) << "initialise took the compare state before naming Reset";
+    EXPECT_EQ (processor.getCurrentPresetName(), "") << "initialise took the compare state before naming Reset";
 
     processor.swapCompareState();
     EXPECT_EQ (values (processor), (std::vector<float> { 5.0f, 2.0f, 0.0f }));
@@ -370,7 +404,6 @@ TEST_F (ProcessorSettingsManagerTest, CompareSwapsBetweenTwoStates)
 
     EXPECT_EQ (processor.getNumUndoStates(), 1u);
     EXPECT_EQ (processor.getNumRedoStates(), 0u);
-    stopRecording (processor);
 }
 
 //==============================================================================

@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rimo::audio
@@ -335,6 +336,11 @@ TEST (ProcessorStateTest, DamagedStreamsChangeNothingAndFail)
     }
 
     const Values before { -3.0f, 4.0f, 1.0f };
+    using Loader = bool (BaseAudioProcessor::*) (std::shared_ptr<files::BinaryInputStream>);
+    const std::pair<const char*, Loader> loaders[] = {
+        { "loadState", &BaseAudioProcessor::loadState },
+        { "loadStateAsGestures", &BaseAudioProcessor::loadStateAsGestures },
+    };
 
     for (const auto& c : cases)
     {
@@ -349,22 +355,81 @@ TEST (ProcessorStateTest, DamagedStreamsChangeNothingAndFail)
         record.insert (record.end(), c.bytes.begin(), c.bytes.end());
         auto stream = streamOf (record, 4);
 
-        RecordingListener listener;
-        processor.addListener (&listener);
-        EXPECT_FALSE (processor.loadState (stream));
-        processor.removeListener (&listener);
+        for (const auto& [loaderName, load] : loaders)
+        {
+            SCOPED_TRACE (loaderName);
+            RecordingListener listener;
+            processor.addListener (&listener);
+            EXPECT_FALSE ((processor.*load) (stream));
+            processor.removeListener (&listener);
 
-        EXPECT_EQ (valuesOf (processor), before);
-        EXPECT_EQ (listener.events, Events {});
-        EXPECT_EQ (stream->getPosition(), 4);
-        EXPECT_FALSE (processor.isLoading());
-        EXPECT_EQ (custom.setCustomDataCalls, 0);
-        EXPECT_EQ (itemTexts (custom), (std::vector<std::string> { "old=x" }));
+            EXPECT_EQ (valuesOf (processor), before);
+            EXPECT_EQ (listener.events, Events {});
+            EXPECT_EQ (stream->getPosition(), 4);
+            EXPECT_FALSE (processor.isLoading());
+            EXPECT_EQ (custom.setCustomDataCalls, 0);
+            EXPECT_EQ (itemTexts (custom), (std::vector<std::string> { "old=x" }));
+        }
     }
 
     TestProcessor processor;
-    EXPECT_FALSE (processor.loadState (nullptr));
+
+    for (const auto& [loaderName, load] : loaders)
+        EXPECT_FALSE ((processor.*load) (nullptr)) << loaderName;
+
     EXPECT_FALSE (processor.saveState (nullptr));
+}
+
+TEST (ProcessorStateTest, LoadingAsGesturesSetsExactlyTheChangedParametersAsGestures)
+{
+    struct Case
+    {
+        const char* name;
+        bool customData;
+        Bytes bytes;
+        Values after;
+        Events events;
+    };
+
+    const Values before { 0.0f, 2.0f, 1.0f };
+
+    const Case cases[] = {
+        { "every value changes", false, StreamBuilder().int32 (3).entry (0, 6.5f).entry (1, 3.0f).entry (2, 0.0f).bytes, { 6.5f, 3.0f, 0.0f }, { "begin 0", "changed 0 6.5 null", "end 0", "begin 1", "changed 1 3 null", "end 1", "begin 2", "changed 2 0 null", "end 2", "loaded" } },
+        { "one value changes", false, StreamBuilder().int32 (3).entry (0, 0.0f).entry (1, 4.0f).entry (2, 1.0f).bytes, { 0.0f, 4.0f, 1.0f }, { "begin 1", "changed 1 4 null", "end 1", "loaded" } },
+        { "nothing changes", false, StreamBuilder().int32 (3).entry (0, 0.0f).entry (1, 2.0f).entry (2, 1.0f).bytes, before, { "loaded" } },
+        { "within half a unit", false, StreamBuilder().int32 (1).entry (0, 0.04f).bytes, before, { "loaded" } },
+        { "no such parameters", false, StreamBuilder().int32 (2).entry (12, 5.0f).entry (-1, 5.0f).bytes, before, { "loaded" } },
+        { "clamped", false, StreamBuilder().int32 (1).entry (1, 9.0f).bytes, { 0.0f, 4.0f, 1.0f }, { "begin 1", "changed 1 4 null", "end 1", "loaded" } },
+        { "custom data follows", true, StreamBuilder().int32 (1).entry (0, -3.0f).uint64 (ProcessorState::customDataTag).int32 (1).item ("new", "abc").bytes, { -3.0f, 2.0f, 1.0f }, { "begin 0", "changed 0 -3 null", "end 0", "loaded" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorOfKind processors (c.customData);
+        auto& processor = processors.processor;
+        setValues (processor, before);
+
+        // Embedded between a header and a trailer of the enclosing record.
+        Bytes record { 'H', 'E', 'A', 'D' };
+        record.insert (record.end(), c.bytes.begin(), c.bytes.end());
+        record.insert (record.end(), { 'T', 'A', 'I', 'L', 'T', 'A', 'I', 'L' });
+        auto stream = streamOf (record, 4);
+
+        RecordingListener listener;
+        processor.addListener (&listener);
+        EXPECT_TRUE (processor.loadStateAsGestures (stream));
+        processor.removeListener (&listener);
+
+        EXPECT_EQ (valuesOf (processor), c.after);
+        EXPECT_EQ (listener.events, c.events);
+        EXPECT_EQ (stream->getPosition(), static_cast<std::int64_t> (4 + c.bytes.size()));
+
+        if (c.customData)
+        {
+            EXPECT_EQ (itemTexts (processors.custom), (std::vector<std::string> { "new=abc" }));
+        }
+    }
 }
 
 TEST (ProcessorStateTest, AnOutOfRangeErrorWhileApplyingFailsWithoutStateLoaded)

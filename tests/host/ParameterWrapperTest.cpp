@@ -195,7 +195,22 @@ TEST (ParameterWrapperTest, PassesValuesToTheHostOnlyInsideAGestureOnTheSamePara
         { "processor's own gesture (no sender)",
           [] (MappingProcessor& p, ParameterWrapper&, const void*) { p.setParameterValueAsGesture (0, -20.0f); },
           { "begin", "value 0.000", "end" } },
-        { "change without a gesture (preset, undo, state)",
+        { "gesture the host's own change brings (a program it chose)",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              const audio::BaseAudioProcessor::HostChangeScope hostChange (p);
+              p.setParameterValueAsGesture (0, -20.0f);
+          },
+          {} },
+        { "editor gesture after the host's own change",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              {
+                  const audio::BaseAudioProcessor::HostChangeScope hostChange (p);
+                  p.setParameterValueAsGesture (0, 5.0f);
+              }
+              p.setParameterValueAsGesture (0, -20.0f);
+          },
+          { "begin", "value 0.000", "end" } },
+        { "change without a gesture (state)",
           [] (MappingProcessor& p, ParameterWrapper&, const void* c) { p.setParameterValue (0, 5.0f, c, true); },
           {} },
         { "gesture on another parameter",

@@ -65,6 +65,45 @@ TEST_F (ProcessorWrapperProgramTest, ListsThePresetsAsPrograms)
     }
 }
 
+TEST_F (ProcessorWrapperProgramTest, AProgramTheHostChoosesIsNotSentBackButAPresetTheUserLoadsIs)
+{
+    /** Counts what the host hears of the wrapper's parameters. */
+    struct HostEars : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++heard; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++heard; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++heard; }
+
+        int heard = 0;
+    };
+
+    const struct
+    {
+        const char* what;
+        void (*load) (ProcessorWrapper& wrapper, ManagedProcessor& processor, int index);
+        bool heard;
+    } cases[] = {
+        // First, so the user's loads after it show that the host's mark went with it.
+        { "the host chooses a program", [] (ProcessorWrapper& w, ManagedProcessor&, int index) { w.setCurrentProgram (index); }, false },
+        { "the editor loads a preset", [] (ProcessorWrapper&, ManagedProcessor& p, int index) { p.loadPreset (index); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int index : { 1, 2 })
+        {
+            HostEars host;
+            wrapper->addListener (&host);
+            c.load (*wrapper, *processor, index);
+            wrapper->removeListener (&host);
+
+            EXPECT_EQ (processor->getCurrentPresetIndex(), index) << c.what;
+            EXPECT_EQ (host.heard > 0, c.heard) << c.what << ", preset " << index;
+        }
+    }
+}
+
 TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)
 {
     wrapper->setCurrentProgram (1);

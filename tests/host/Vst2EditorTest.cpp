@@ -1,14 +1,23 @@
+#include "tests/host/EditorUser.h"
+#include "tests/host/HeardEdits.h"
+#include "tests/host/PrivateDisplay.h"
+#include "tests/host/PrivateUserFolder.h"
 #include "tests/host/ScopedXvfb.h"
 #include "tests/host/Vst2Host.h"
 #include "tests/host/X11HostWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace rimo
 {
@@ -92,6 +101,127 @@ TEST (Vst2ModuleEditorTest, EdiusHostsGetAnEditorScaledAndARectangleEnlargedForT
         EXPECT_EQ (embeddedHeight, scaledInEdius (editorHeight, dpi)) << dpi << " DPI";
         EXPECT_EQ (rectangleWidth, enlargedInEdius (embeddedWidth, dpi)) << dpi << " DPI";
         EXPECT_EQ (rectangleHeight, enlargedInEdius (embeddedHeight, dpi)) << dpi << " DPI";
+    }
+}
+
+namespace
+{
+    // The oversampling factor 2 as a host value: the range is the factors 1 to 4.
+    constexpr float oversamplingBy2 = 1.0f / 3.0f;
+
+    // With its editor open, the module runs its messages in the host's idle calls.
+    void runFor (Vst2Host& host, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+        do
+        {
+            host.idle();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    std::vector<float> valuesOf (const Vst2Host& host)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < host.getNumParameters(); ++i)
+            values.push_back (host.getParameter (i));
+        return values;
+    }
+
+    test::HeardEdits heardSince (const Vst2Host& host, std::size_t since)
+    {
+        test::HeardEdits heard;
+        const auto calls = host.getCallbacks();
+
+        for (auto i = since; i < calls.size(); ++i)
+        {
+            const auto& call = calls[i];
+            if (call.opcode == Vst2Host::beginEditOpcode)
+                heard.begin (call.index);
+            else if (call.opcode == Vst2Host::automateOpcode)
+                heard.value (call.index, call.opt);
+            else if (call.opcode == Vst2Host::endEditOpcode)
+                heard.end (call.index);
+        }
+
+        return heard;
+    }
+
+    /** The host's own changes of changeCases, with what has to come before them. */
+    class HostChanges
+    {
+    public:
+        explicit HostChanges (Vst2Host& hostToChange)
+            : host (hostToChange)
+        {
+        }
+
+        void prepare (test::Change change)
+        {
+            if (change != test::Change::stateLoad)
+                return;
+
+            host.setParameter (7, oversamplingBy2);
+            chunk = host.getChunk();
+            host.setParameter (7, 1.0f);
+        }
+
+        void make (test::Change change)
+        {
+            if (change == test::Change::stateLoad)
+                host.setChunk (chunk);
+            else if (change == test::Change::programChange)
+                host.setProgram (1);
+            else if (change == test::Change::hostParameter)
+                host.setParameter (0, 0.5f);
+        }
+
+    private:
+        Vst2Host& host;
+        std::vector<char> chunk;
+    };
+} // namespace
+
+TEST (Vst2ModuleEditorTest, TellsTheHostTheUsersChangesAsGesturesAndNoneOfItsOwn)
+{
+    const auto presets = test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+    std::filesystem::create_directories (presets);
+    std::ofstream (presets / "Warm.xml") << test::warmPreset;
+
+    for (const auto& c : test::changeCases)
+    {
+        X11HostWindow window;
+        Vst2Host host (BRINK_VST2_MODULE);
+        host.open();
+        host.setSampleRate (48000.0f);
+        host.setBlockSize (512);
+        host.resume();
+
+        window.setSize (editorWidth, editorHeight);
+        ASSERT_TRUE (host.openEditor (window.getWindowId())) << c.name;
+        ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.idle(); }).has_value()) << c.name;
+
+        test::EditorUser user (0, 0, [&host] (int milliseconds) { runFor (host, milliseconds); });
+        HostChanges hostChanges (host);
+        user.prepare (c.change);
+        hostChanges.prepare (c.change);
+        const auto before = valuesOf (host);
+
+        const auto since = host.getCallbacks().size();
+        if (! user.make (c.change))
+            hostChanges.make (c.change);
+        runFor (host, 100);
+
+        const auto heard = heardSince (host, since);
+        EXPECT_EQ (heard.perParameter(), test::expectedHearing (c)) << c.name;
+
+        const auto after = valuesOf (host);
+        for (const auto& [index, value] : heard.lastValues)
+            EXPECT_EQ (value, after[(std::size_t) index]) << c.name << ": the host's last value of " << index;
+        for (const auto index : c.changed)
+            EXPECT_NE (after[(std::size_t) index], before[(std::size_t) index]) << c.name << ": parameter " << index;
+
+        host.closeEditor();
     }
 }
 

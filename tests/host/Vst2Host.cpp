@@ -225,6 +225,9 @@ int Vst2Host::getProgram()
 // Their VST 2.4 numbers, which FST leaves unknown.
 const int Vst2Host::ioChangedOpcode = 13;
 const int Vst2Host::updateDisplayOpcode = 42;
+const int Vst2Host::beginEditOpcode = audioMasterBeginEdit;
+const int Vst2Host::automateOpcode = audioMasterAutomate;
+const int Vst2Host::endEditOpcode = audioMasterEndEdit;
 
 bool Vst2Host::waitForCallback (int opcode, std::size_t since, int timeoutMs)
 {

@@ -150,6 +150,13 @@ public:
     static const int ioChangedOpcode;
     static const int updateDisplayOpcode;
 
+    /** The effect telling the host of the user's edit of a parameter: its begin
+        (audioMasterBeginEdit), a value (audioMasterAutomate) and its end
+        (audioMasterEndEdit). */
+    static const int beginEditOpcode;
+    static const int automateOpcode;
+    static const int endEditOpcode;
+
     /** Runs the effect's messages until it has called back with opcode after the
         first since callbacks, for at most timeoutMs; whether it did. */
     bool waitForCallback (int opcode, std::size_t since, int timeoutMs = 2000);

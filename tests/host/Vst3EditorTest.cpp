@@ -1,3 +1,5 @@
+#include "tests/host/EditorUser.h"
+#include "tests/host/HeardEdits.h"
 #include "tests/host/Vst3Module.h"
 #include "tests/support/MessageLoop.h"
 
@@ -10,8 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace rimo
 {
@@ -399,6 +404,152 @@ TEST_F (Vst3EditorTest, ShowsTheLimitersOutputInItsMetersAndHistory)
     {
         const auto pixel = editorPixel (screen, 1.0f, probe.x, probe.y);
         EXPECT_TRUE (probe.holds (pixel)) << probe.what << ": " << pixel.toDisplayString (true);
+    }
+}
+
+namespace
+{
+    // The oversampling factor 2 as a host value: the range is the factors 1 to 4.
+    constexpr float oversamplingBy2 = 1.0f / 3.0f;
+
+    /** What JUCE's hosting hears of a hosted plug-in's parameters: the gestures,
+        and the values inside them. Outside a gesture it also reports the values
+        it reads again after a state load, which are no edits. Message thread. */
+    class HostEars : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit HostEars (juce::AudioPluginInstance& pluginToHear)
+            : plugin (pluginToHear)
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~HostEars() override
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int index, float value) override
+        {
+            if (openGestures.count (index) != 0)
+                heard.value (index, value);
+        }
+
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            if (starting)
+            {
+                openGestures.insert (index);
+                heard.begin (index);
+            }
+            else
+            {
+                openGestures.erase (index);
+                heard.end (index);
+            }
+        }
+
+        test::HeardEdits heard;
+
+    private:
+        juce::AudioPluginInstance& plugin;
+        std::set<int> openGestures;
+    };
+
+    std::vector<float> hostValues (const juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (const auto* parameter : plugin.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+    // The values the plug-in holds. JUCE's hosting reads every value again when
+    // it sets a state; after a change the host made itself, nothing else tells it.
+    std::vector<float> valuesHeldBy (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        return hostValues (plugin);
+    }
+
+    /** The host's own changes of changeCases as JUCE's hosting makes them, with
+        what has to come before them. */
+    class HostChanges
+    {
+    public:
+        explicit HostChanges (juce::AudioPluginInstance& pluginToChange)
+            : plugin (pluginToChange)
+        {
+        }
+
+        void prepare (test::Change change)
+        {
+            if (change == test::Change::stateLoad)
+            {
+                plugin.getParameters()[7]->setValue (oversamplingBy2);
+                plugin.getStateInformation (state);
+                plugin.getParameters()[7]->setValue (1.0f);
+            }
+            else if (change == test::Change::programChange)
+            {
+                // Past the hold-off after the state JUCE's hosting restored at creation.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+            }
+        }
+
+        void make (test::Change change)
+        {
+            if (change == test::Change::stateLoad)
+                plugin.setStateInformation (state.getData(), (int) state.getSize());
+            else if (change == test::Change::programChange)
+                plugin.setCurrentProgram (1);
+            else if (change == test::Change::hostParameter)
+                plugin.getParameters()[0]->setValue (0.5f);
+        }
+
+    private:
+        juce::AudioPluginInstance& plugin;
+        juce::MemoryBlock state;
+    };
+} // namespace
+
+TEST_F (Vst3EditorTest, TellsTheHostTheUsersChangesAsGesturesAndNoneOfItsOwn)
+{
+    const auto presets = test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+    std::filesystem::create_directories (presets);
+    juce::File (presets.string()).getChildFile ("Warm.xml").replaceWithText (test::warmPreset);
+
+    for (const auto& c : test::changeCases)
+    {
+        const auto plugin = createInstance();
+        ASSERT_NE (plugin, nullptr);
+        const auto window = openEditor (*plugin);
+        ASSERT_NE (window, nullptr);
+        window->getEditor().setSize (editorWidth, editorHeight); // whatever size was stored
+        ASSERT_TRUE (waitForSize (*window, editorWidth, editorHeight));
+
+        test::EditorUser user (HostWindow::editorX, HostWindow::editorY, [] (int milliseconds) { pumpMessages (milliseconds); });
+        HostChanges hostChanges (*plugin);
+        user.prepare (c.change);
+        hostChanges.prepare (c.change);
+        const auto before = hostValues (*plugin);
+
+        HostEars ears (*plugin);
+        if (! user.make (c.change))
+            hostChanges.make (c.change);
+        pumpMessages (100);
+
+        EXPECT_EQ (ears.heard.perParameter(), test::expectedHearing (c)) << c.name;
+
+        const auto after = valuesHeldBy (*plugin);
+        for (const auto& [index, value] : ears.heard.lastValues)
+            EXPECT_EQ (value, after[(std::size_t) index]) << c.name << ": the host's last value of " << index;
+        for (const auto index : c.changed)
+            EXPECT_NE (after[(std::size_t) index], before[(std::size_t) index]) << c.name << ": parameter " << index;
     }
 }
 

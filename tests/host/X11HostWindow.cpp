@@ -30,6 +30,12 @@ X11HostWindow::~X11HostWindow()
     XCloseDisplay (display);
 }
 
+void X11HostWindow::setSize (int width, int height)
+{
+    XResizeWindow (display, window, static_cast<unsigned int> (width), static_cast<unsigned int> (height));
+    XSync (display, False);
+}
+
 std::optional<X11HostWindow::Size> X11HostWindow::getEmbeddedSize() const
 {
     XSync (display, False);

@@ -28,6 +28,10 @@ public:
     X11HostWindow (const X11HostWindow&) = delete;
     X11HostWindow& operator= (const X11HostWindow&) = delete;
 
+    /** Makes the window width x height pixels, as a host fits its window to the
+        editor rectangle. */
+    void setSize (int width, int height);
+
     /** The X window id, what effEditOpen takes as its pointer. */
     unsigned long getWindowId() const noexcept { return window; }
 

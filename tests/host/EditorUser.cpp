@@ -1,0 +1,150 @@
+#include "tests/host/EditorUser.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace rimo::test
+{
+namespace
+{
+    // From the editor's layout at 680 x 424: the selector's box, Input level's
+    // track (its value box below it left out) and the centres of the header's
+    // 24-pixel buttons on the strip at y 8.
+    constexpr X11UserInput::Area oversamplingBox { 572, 392, 84, 20 };
+    constexpr X11UserInput::Area inputLevelTrack { 8, 96, 64, 148 };
+    constexpr int headerButtonsY = 20;
+    constexpr int undoX = 516;
+    constexpr int redoX = 540;
+    constexpr int compareBX = 624;
+    constexpr int numOversamplingItems = 3;
+    constexpr int twiceItem = 1;
+
+    // A menu's item is chosen by a release at least 250 ms after the menu showed
+    // (JUCE ignores earlier ones), with the button seen down over the item first.
+    constexpr int menuSettleMs = 300;
+    constexpr int stepMs = 40;
+} // namespace
+
+EditorUser::EditorUser (int editorX, int editorY, RunPlugin runPluginMessages)
+    : originX (editorX),
+      originY (editorY),
+      runPlugin (std::move (runPluginMessages))
+{
+}
+
+void EditorUser::prepare (Change change)
+{
+    switch (change)
+    {
+        case Change::undo: chooseOversampling (twiceItem); break;
+        case Change::redo:
+            chooseOversampling (twiceItem);
+            clickUndo();
+            break;
+        case Change::compareSwitch: dragInputLevelWithShift(); break;
+        default: break;
+    }
+}
+
+bool EditorUser::make (Change change)
+{
+    switch (change)
+    {
+        case Change::oversamplingSelector: chooseOversampling (twiceItem); return true;
+        case Change::shiftLink: dragInputLevelWithShift(); return true;
+        case Change::undo: clickUndo(); return true;
+        case Change::redo: clickRedo(); return true;
+        case Change::compareSwitch: clickCompareB(); return true;
+        default: return false;
+    }
+}
+
+void EditorUser::chooseOversampling (int item)
+{
+    click (oversamplingBox.x + oversamplingBox.width / 2, oversamplingBox.y + oversamplingBox.height / 2);
+    const auto menu = waitForMenuAtSelector();
+
+    if (menu.height == 0)
+        throw std::runtime_error ("the oversampling selector showed no menu");
+
+    // The items share the menu's height; the borders are thinner than half an item.
+    input.moveTo (menu.x + menu.width / 2, menu.y + menu.height * (2 * item + 1) / (2 * numOversamplingItems));
+    runPlugin (menuSettleMs);
+    input.pressButton();
+    runPlugin (stepMs * 3);
+    input.releaseButton();
+    runPlugin (stepMs * 3);
+}
+
+void EditorUser::dragInputLevelWithShift()
+{
+    const auto x = inputLevelTrack.x + inputLevelTrack.width / 2;
+    const auto from = inputLevelTrack.y + inputLevelTrack.height * 2 / 3;
+    const auto to = inputLevelTrack.y + inputLevelTrack.height / 3;
+
+    input.pressShift();
+    moveTo (x, from);
+    input.pressButton();
+    runPlugin (stepMs);
+
+    for (int y = from; y >= to; y -= 10)
+        moveTo (x, y);
+
+    input.releaseButton();
+    runPlugin (stepMs);
+    input.releaseShift();
+    runPlugin (stepMs);
+}
+
+void EditorUser::clickUndo()
+{
+    click (undoX, headerButtonsY);
+}
+
+void EditorUser::clickRedo()
+{
+    click (redoX, headerButtonsY);
+}
+
+void EditorUser::clickCompareB()
+{
+    click (compareBX, headerButtonsY);
+}
+
+void EditorUser::moveTo (int x, int y)
+{
+    input.moveTo (originX + x, originY + y);
+    runPlugin (stepMs);
+}
+
+void EditorUser::click (int x, int y)
+{
+    moveTo (x, y);
+    input.pressButton();
+    runPlugin (stepMs);
+    input.releaseButton();
+    runPlugin (stepMs);
+}
+
+// JUCE puts a selector's menu at the selector's left edge; a tooltip is placed by
+// the pointer.
+X11UserInput::Area EditorUser::waitForMenuAtSelector()
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        const auto windows = input.findTemporaryWindows();
+        const auto menu = std::find_if (windows.begin(), windows.end(), [this] (const X11UserInput::Area& window) {
+            return window.x == originX + oversamplingBox.x;
+        });
+
+        if (menu != windows.end())
+            return *menu;
+
+        runPlugin (stepMs);
+    }
+
+    return {};
+}
+
+} // namespace rimo::test

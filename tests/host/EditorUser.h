@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/host/HeardEdits.h"
+#include "tests/host/X11UserInput.h"
+
+#include <functional>
+
+namespace rimo::test
+{
+
+/** A user of the product editor at its first size (680 x 424), with the pointer
+    and Shift key of X11UserInput: the editor's controls by their place in its
+    layout. After each step the plug-in runs its messages (runPlugin: the host's
+    message loop, or its idle calls), so it has handled the step. One thread; the
+    display as X11UserInput's. */
+class EditorUser
+{
+public:
+    /** Runs the plug-in's messages for about that many milliseconds. */
+    using RunPlugin = std::function<void (int milliseconds)>;
+
+    /** The editor's top-left corner is at (editorX, editorY) of the screen. */
+    EditorUser (int editorX, int editorY, RunPlugin runPlugin);
+
+    /** What comes before one of the user's changes of changeCases: a choice of
+        2x before its undo, and that undo too before a redo; a Shift drag on A
+        before the switch to B. Nothing for the others. */
+    void prepare (Change change);
+
+    /** Makes change when it is one of the user's; false, doing nothing, for the
+        host's own. */
+    bool make (Change change);
+
+    /** Opens the oversampling selector and chooses item (0 off, 1 2x, 2 4x) of
+        its menu; std::runtime_error when no menu shows. */
+    void chooseOversampling (int item);
+
+    /** Drags Input level from a third of its travel to two thirds in steps, with
+        Shift held from before the press to after the release. */
+    void dragInputLevelWithShift();
+
+    /** Clicks the header's undo, redo and B buttons. */
+    void clickUndo();
+    void clickRedo();
+    void clickCompareB();
+
+private:
+    void moveTo (int x, int y);
+    void click (int x, int y);
+    X11UserInput::Area waitForMenuAtSelector();
+
+    int originX;
+    int originY;
+    RunPlugin runPlugin;
+    X11UserInput input;
+};
+
+} // namespace rimo::test
