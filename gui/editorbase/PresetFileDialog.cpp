@@ -24,17 +24,32 @@ PresetFileDialog::~PresetFileDialog()
     exitModalState (0);
 }
 
-void PresetFileDialog::launchAsync (CloseHandler onClose)
+juce::Component::SafePointer<PresetFileDialog> PresetFileDialog::show (const juce::String& title, const juce::File& folder,
+                                                                       int browserFlags, juce::Component& editor, CloseHandler onClose)
 {
-    centreWithDefaultSize (editor.getComponent());
+    auto* dialog = new PresetFileDialog (title, folder, browserFlags, editor);
+    dialog->centreWithDefaultSize (&editor);
 
-    enterModalState (true,
-                     juce::ModalCallbackFunction::create (
-                         [dialog = juce::Component::SafePointer<PresetFileDialog> (this), onClose = std::move (onClose)] (int result) {
-                             const auto chosen = dialog != nullptr && result != 0 ? dialog->browser.getSelectedFile (0) : juce::File();
-                             onClose (chosen);
-                         }),
-                     false);
+    // The framework's box leaves its modal state on OK but stays on screen: the
+    // callback hides it, and the modal manager deletes it once that has returned.
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safeDialog = juce::Component::SafePointer<PresetFileDialog> (dialog), onClose = std::move (onClose)] (int result) {
+                                     onClose (safeDialog != nullptr ? safeDialog->endWith (result) : juce::File());
+                                 }),
+                             true);
+    return dialog;
+}
+
+juce::File PresetFileDialog::endWith (int result)
+{
+    const auto chosen = result != 0 ? browser.getSelectedFile (0) : juce::File();
+    setVisible (false);
+
+    if (editor != nullptr && editor->isShowing())
+        editor->grabKeyboardFocus();
+
+    return chosen;
 }
 
 float PresetFileDialog::getDesktopScaleFactor() const
