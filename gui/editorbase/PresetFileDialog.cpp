@@ -4,6 +4,20 @@
 
 namespace rimo::gui
 {
+namespace
+{
+    // The framework keeps the field private; it is the browser's only direct
+    // child that is a text editor.
+    juce::TextEditor* findFileNameField (juce::FileBrowserComponent& browser)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+
+        return nullptr;
+    }
+} // namespace
+
 PresetFileBrowser::PresetFileBrowser (int browserFlags, const juce::File& folder)
     : filter ("*.xml", {}, juce::translate ("Preset files")),
       browser (browserFlags | juce::FileBrowserComponent::canSelectFiles, folder, &filter, nullptr)
@@ -15,8 +29,13 @@ PresetFileDialog::PresetFileDialog (const juce::String& title, const juce::File&
       juce::FileChooserDialogBox (title, {}, browser, (browserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
                                   browser.findColour (juce::AlertWindow::backgroundColourId), nullptr),
       editor (&editorToFollow),
-      editorScale (juce::Component::getApproximateScaleFactorForComponent (&editorToFollow))
+      editorScale (juce::Component::getApproximateScaleFactorForComponent (&editorToFollow)),
+      fileNameField (findFileNameField (browser))
 {
+    // The field takes Escape for itself, so the Cancel button's shortcut never
+    // hears it there.
+    if (fileNameField != nullptr)
+        fileNameField->onEscapeKey = [this] { exitModalState (0); };
 }
 
 PresetFileDialog::~PresetFileDialog()

@@ -40,10 +40,11 @@ public:
     /** Shows a new dialog, made as the constructor makes it, modally without a
         modal loop, centred over editor. It ends with the file the user chose (Save
         or Open, Return, a double-click, after the overwrite question) or with none
-        (Cancel): it hides, editor gets the keyboard focus back when it is still
-        showing, onClose hears the file once, and the dialog deletes itself. An
-        owner may delete the open dialog through the returned pointer; onClose then
-        hears juce::File() later, so whatever it touches must be guarded. Allocates. */
+        (Cancel, Escape, the name field included): it hides, editor gets the
+        keyboard focus back when it is still showing, onClose hears the file once,
+        and the dialog deletes itself. An owner may delete the open dialog through
+        the returned pointer; onClose then hears juce::File() later, so whatever it
+        touches must be guarded. Allocates. */
     static juce::Component::SafePointer<PresetFileDialog> show (const juce::String& title, const juce::File& folder,
                                                                 int browserFlags, juce::Component& editor, CloseHandler onClose);
 
@@ -53,6 +54,10 @@ public:
     /** The browser the dialog shows. */
     juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
 
+    /** The browser's file name field; null should the framework's browser have
+        none. */
+    juce::TextEditor* getFileNameField() noexcept { return fileNameField; }
+
 private:
     /** Hides the dialog, gives the editor the focus back and returns the file
         result stands for. */
@@ -60,6 +65,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> editor;
     float editorScale = 1.0f;
+    juce::TextEditor* fileNameField = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileDialog)
 };

@@ -135,9 +135,8 @@ void press (juce::Button& button)
 
 juce::TextEditor& fileNameFieldOf (PresetFileDialog& dialog)
 {
-    for (auto* child : dialog.getBrowser().getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-            return *field;
+    if (auto* field = dialog.getFileNameField())
+        return *field;
 
     throw std::runtime_error ("the browser shows no file name field");
 }
@@ -233,6 +232,11 @@ TEST (PresetFileDialogTest, EveryWayToEndItHidesAndDeletesItAndHandsOnTheFileOnc
         { "Cancel", openFlags, [] (PresetFileDialog& d) {
              selectRowOf (d, "Loud Master.xml");
              press (buttonOf (d, "Cancel"));
+         },
+          nullptr },
+        { "Escape in the name field", saveFlags, [] (PresetFileDialog& d) {
+             typeName (d, "My Loud", "Save");
+             fileNameFieldOf (d).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
          },
           nullptr },
     };
