@@ -71,6 +71,12 @@ juce::File PresetFileDialog::endWith (int result)
     return chosen;
 }
 
+void PresetFileDialog::focusGained (FocusChangeType)
+{
+    if (browser.isSaveMode() && fileNameField != nullptr)
+        fileNameField->grabKeyboardFocus();
+}
+
 float PresetFileDialog::getDesktopScaleFactor() const
 {
     return editorScale * juce::Desktop::getInstance().getGlobalScaleFactor();

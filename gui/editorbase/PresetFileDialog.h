@@ -48,6 +48,10 @@ public:
     static juce::Component::SafePointer<PresetFileDialog> show (const juce::String& title, const juce::File& folder,
                                                                 int browserFlags, juce::Component& editor, CloseHandler onClose);
 
+    /** A save dialog hands the focus it gets (when it opens, say) to its name
+        field, so that a name can be typed at once. */
+    void focusGained (FocusChangeType cause) override;
+
     /** The editor's scale times the desktop's. */
     float getDesktopScaleFactor() const override;
 

@@ -272,3 +272,21 @@ TEST (PresetFileDialogTest, EveryWayToEndItHidesAndDeletesItAndHandsOnTheFileOnc
         EXPECT_TRUE (editor.hasKeyboardFocus (false)) << "the editor gets the focus back";
     }
 }
+
+TEST (PresetFileDialogTest, ASaveDialogOpensWithTheFocusInItsNameField)
+{
+    const PresetFolder presets;
+    juce::Component editor;
+    editor.setBounds (100, 100, 680, 424);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    const auto dialog = PresetFileDialog::show ("Title", presets.folder.get(), saveFlags, editor, [] (const juce::File&) {});
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    ASSERT_TRUE (deliverPostedMessages());
+
+    EXPECT_TRUE (fileNameFieldOf (*dialog).hasKeyboardFocus (false));
+    dialog->getPeer()->handleKeyPress (juce::KeyPress ('M', {}, 'M'));
+    EXPECT_EQ (fileNameFieldOf (*dialog).getText(), "M") << "a key typed into the window lands in the field";
+    delete dialog.getComponent();
+}
