@@ -4,6 +4,20 @@
 
 namespace rimo::gui
 {
+namespace
+{
+    // The framework keeps the field private; it is the browser's only direct
+    // child that is a text editor.
+    juce::TextEditor* findFileNameField (juce::FileBrowserComponent& browser)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+
+        return nullptr;
+    }
+} // namespace
+
 PresetFileBrowser::PresetFileBrowser (int browserFlags, const juce::File& folder)
     : filter ("*.xml", {}, juce::translate ("Preset files")),
       browser (browserFlags | juce::FileBrowserComponent::canSelectFiles, folder, &filter, nullptr)
@@ -15,8 +29,13 @@ PresetFileDialog::PresetFileDialog (const juce::String& title, const juce::File&
       juce::FileChooserDialogBox (title, {}, browser, (browserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
                                   browser.findColour (juce::AlertWindow::backgroundColourId), nullptr),
       editor (&editorToFollow),
-      editorScale (juce::Component::getApproximateScaleFactorForComponent (&editorToFollow))
+      editorScale (juce::Component::getApproximateScaleFactorForComponent (&editorToFollow)),
+      fileNameField (findFileNameField (browser))
 {
+    // The field takes Escape for itself, so the Cancel button's shortcut never
+    // hears it there.
+    if (fileNameField != nullptr)
+        fileNameField->onEscapeKey = [this] { exitModalState (0); };
 }
 
 PresetFileDialog::~PresetFileDialog()
@@ -24,17 +43,38 @@ PresetFileDialog::~PresetFileDialog()
     exitModalState (0);
 }
 
-void PresetFileDialog::launchAsync (CloseHandler onClose)
+juce::Component::SafePointer<PresetFileDialog> PresetFileDialog::show (const juce::String& title, const juce::File& folder,
+                                                                       int browserFlags, juce::Component& editor, CloseHandler onClose)
 {
-    centreWithDefaultSize (editor.getComponent());
+    auto* dialog = new PresetFileDialog (title, folder, browserFlags, editor);
+    dialog->centreWithDefaultSize (&editor);
 
-    enterModalState (true,
-                     juce::ModalCallbackFunction::create (
-                         [dialog = juce::Component::SafePointer<PresetFileDialog> (this), onClose = std::move (onClose)] (int result) {
-                             const auto chosen = dialog != nullptr && result != 0 ? dialog->browser.getSelectedFile (0) : juce::File();
-                             onClose (chosen);
-                         }),
-                     false);
+    // The framework's box leaves its modal state on OK but stays on screen: the
+    // callback hides it, and the modal manager deletes it once that has returned.
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safeDialog = juce::Component::SafePointer<PresetFileDialog> (dialog), onClose = std::move (onClose)] (int result) {
+                                     onClose (safeDialog != nullptr ? safeDialog->endWith (result) : juce::File());
+                                 }),
+                             true);
+    return dialog;
+}
+
+juce::File PresetFileDialog::endWith (int result)
+{
+    const auto chosen = result != 0 ? browser.getSelectedFile (0) : juce::File();
+    setVisible (false);
+
+    if (editor != nullptr && editor->isShowing())
+        editor->grabKeyboardFocus();
+
+    return chosen;
+}
+
+void PresetFileDialog::focusGained (FocusChangeType)
+{
+    if (browser.isSaveMode() && fileNameField != nullptr)
+        fileNameField->grabKeyboardFocus();
 }
 
 float PresetFileDialog::getDesktopScaleFactor() const

@@ -27,8 +27,8 @@ struct PresetFileBrowser
 class PresetFileDialog : private PresetFileBrowser, public juce::FileChooserDialogBox
 {
 public:
-    /** Receives the chosen file when the dialog closes; juce::File() when it was
-        cancelled. The dialog may be deleted inside. */
+    /** Receives the chosen file when the dialog ends; juce::File() when it was
+        cancelled. */
     using CloseHandler = std::function<void (const juce::File& chosen)>;
 
     /** A dialog titled title in folder; browserFlags as juce::FileBrowserComponent
@@ -37,9 +37,20 @@ public:
     PresetFileDialog (const juce::String& title, const juce::File& folder, int browserFlags, juce::Component& editor);
     ~PresetFileDialog() override;
 
-    /** Shows the dialog modally, without a modal loop, centred over the editor;
-        onClose hears how it ended. */
-    void launchAsync (CloseHandler onClose);
+    /** Shows a new dialog, made as the constructor makes it, modally without a
+        modal loop, centred over editor. It ends with the file the user chose (Save
+        or Open, Return, a double-click, after the overwrite question) or with none
+        (Cancel, Escape, the name field included): it hides, editor gets the
+        keyboard focus back when it is still showing, onClose hears the file once,
+        and the dialog deletes itself. An owner may delete the open dialog through
+        the returned pointer; onClose then hears juce::File() later, so whatever it
+        touches must be guarded. Allocates. */
+    static juce::Component::SafePointer<PresetFileDialog> show (const juce::String& title, const juce::File& folder,
+                                                                int browserFlags, juce::Component& editor, CloseHandler onClose);
+
+    /** A save dialog hands the focus it gets (when it opens, say) to its name
+        field, so that a name can be typed at once. */
+    void focusGained (FocusChangeType cause) override;
 
     /** The editor's scale times the desktop's. */
     float getDesktopScaleFactor() const override;
@@ -47,9 +58,18 @@ public:
     /** The browser the dialog shows. */
     juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
 
+    /** The browser's file name field; null should the framework's browser have
+        none. */
+    juce::TextEditor* getFileNameField() noexcept { return fileNameField; }
+
 private:
+    /** Hides the dialog, gives the editor the focus back and returns the file
+        result stands for. */
+    juce::File endWith (int result);
+
     juce::Component::SafePointer<juce::Component> editor;
     float editorScale = 1.0f;
+    juce::TextEditor* fileNameField = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileDialog)
 };

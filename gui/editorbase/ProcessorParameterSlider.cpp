@@ -87,6 +87,12 @@ void ProcessorParameterSlider::valueChanged()
     processor->setParameterValue (parameterIndex, static_cast<float> (getValue()), nullptr, true);
 }
 
+double ProcessorParameterSlider::snapValue (double attemptedValue, DragMode)
+{
+    // The framework's own snapping of setValue, which ignores the skew.
+    return juce::NormalisableRange<double> (getMinimum(), getMaximum(), getInterval()).snapToLegalValue (attemptedValue);
+}
+
 double ProcessorParameterSlider::getValueFromText (const juce::String& text)
 {
     return valueFromTypedText (text.toStdString(), static_cast<float> (getValue()), static_cast<float> (getMinimum()),

@@ -58,6 +58,12 @@ public:
     void stoppedDragging() override;
     void valueChanged() override;
 
+    /** attemptedValue on the nearest step of the range, as setValue keeps it. The
+        framework compares a typed value with the held one after this: a text that
+        names the held value then changes nothing and opens no gesture, although
+        steps from a minimum such as 0.01 are no exact floats. */
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+
     /** The value typed text sets: its leading number moved into the slider's range,
         infinities to the nearer end, units after it ignored; the current value when
         the text holds no number. The box then shows the value the slider keeps. */

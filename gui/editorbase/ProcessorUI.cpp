@@ -53,6 +53,8 @@ ProcessorUI::ProcessorUI (BaseAudioProcessor* editedProcessor)
 
 ProcessorUI::~ProcessorUI()
 {
+    // Its handler hears no file then, and finds the editor gone.
+    delete presetFileDialog.getComponent();
     preferencesEditor.reset();
     processor->removeListener (&notifications);
     resizeCorner.removeMouseListener (&resizeGripListener);

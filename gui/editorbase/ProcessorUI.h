@@ -170,9 +170,9 @@ public:
     /** The preferences page, or null until showPreferences made it. */
     gui::PropertyEditor* getPreferencesEditor() const noexcept { return preferencesEditor.get(); }
 
-    /** The toolkit's preset file dialog launched last (where the desktop has no
-        native one), until the next is launched or the editor goes. */
-    gui::PresetFileDialog* getPresetFileDialog() const noexcept { return presetFileDialog.get(); }
+    /** The toolkit's preset file dialog while it is open (where the desktop has no
+        native one); null once it has ended. An open dialog goes with the editor. */
+    gui::PresetFileDialog* getPresetFileDialog() const noexcept { return presetFileDialog.getComponent(); }
 
     /** With false: the editor keeps its size and hides the resize corner. */
     void setResizable (bool shouldBeResizable);
@@ -332,7 +332,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<gui::PropertyEditor> preferencesEditor;
     std::unique_ptr<juce::FileChooser> fileChooser;
-    std::unique_ptr<gui::PresetFileDialog> presetFileDialog;
+    juce::Component::SafePointer<gui::PresetFileDialog> presetFileDialog;
     int restoreWidth = 0;
     int restoreHeight = 0;
     bool minimumSizeFixed = false;

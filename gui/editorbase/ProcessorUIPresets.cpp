@@ -258,8 +258,8 @@ void ProcessorUI::launchNativeFileChooser (const juce::String& title, int choose
 
 void ProcessorUI::launchPresetFileDialog (const juce::String& title, int chooserFlags, std::function<void (const juce::File&)> onClose)
 {
-    presetFileDialog = std::make_unique<gui::PresetFileDialog> (title, getSettingsManager()->getUserPresetFolder(), chooserFlags, *this);
-    presetFileDialog->launchAsync (std::move (onClose));
+    presetFileDialog = gui::PresetFileDialog::show (title, getSettingsManager()->getUserPresetFolder(), chooserFlags, *this,
+                                                    std::move (onClose));
 }
 
 void ProcessorUI::showPresetProblem (const juce::String& title, const juce::String& message)

@@ -13,6 +13,33 @@ namespace rimo::gui
 {
 namespace
 {
+    /** Gives the keyboard focus back to the component that had it when a menu
+        window opened, as the window goes; deletes itself then. */
+    class MenuFocusReturn : private juce::ComponentListener
+    {
+    public:
+        MenuFocusReturn (juce::Component& menuWindow, juce::Component& focusedWhenOpened)
+            : focusTarget (&focusedWhenOpened)
+        {
+            menuWindow.addComponentListener (this);
+        }
+
+    private:
+        void componentBeingDeleted (juce::Component& menuWindow) override
+        {
+            menuWindow.removeComponentListener (this);
+
+            // A focus somewhere else, in this application or another one, stays there.
+            if (focusTarget != nullptr && focusTarget->isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr
+                && juce::Process::isForegroundProcess())
+                focusTarget->grabKeyboardFocus();
+
+            delete this;
+        }
+
+        juce::Component::SafePointer<juce::Component> focusTarget;
+    };
+
     /** The typefaces read from files, by path: a file is read once per process.
         Deleted with JUCE's other process-wide objects, before its typefaces' leak
         counters go. Message thread. */
@@ -143,6 +170,14 @@ juce::Typeface::Ptr BaseTheme::getTypefaceForFont (const juce::Font& font)
 juce::Colour BaseTheme::getThemeColour (int colourId) const noexcept
 {
     return isColourSpecified (colourId) ? findColour (colourId) : juce::Colours::black;
+}
+
+void BaseTheme::preparePopupMenuWindow (juce::Component& window)
+{
+    juce::LookAndFeel_V3::preparePopupMenuWindow (window);
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        new MenuFocusReturn (window, *focused);
 }
 
 juce::Colour findColourOrBlack (const juce::Component& component, int colourId) noexcept

@@ -91,6 +91,15 @@ public:
         colourId. Does not allocate. */
     juce::Colour getThemeColour (int colourId) const noexcept;
 
+    /** When the menu window goes while no component has the keyboard focus and the
+        application still has it, the component that had the focus as the window
+        opened gets it back. On X11 a click into a menu moves the window focus from
+        the editor to the menu, and the framework gives it back only to a component
+        focused as the menu ends, of which there is none then; the editor's window,
+        focused again by the next click, then handed its focus to the menu's opener
+        after that click had given it to a value box. Allocates. */
+    void preparePopupMenuWindow (juce::Component& window) override;
+
 private:
     localization::Language language;
     juce::Typeface::Ptr regularFileTypeface;

@@ -499,6 +499,40 @@ TEST_F (BrinkUITest, EscapeInAValueBoxKeepsTheValue)
     EXPECT_EQ (valueBoxOf (slider).getText(), slider.getTextFromValue (before));
 }
 
+TEST_F (BrinkUITest, TypedTextThatKeepsTheValueRecordsNoUndoStep)
+{
+    open();
+
+    for (const auto* name : valueBoxNames)
+    {
+        auto& slider = child<gui::ProcessorParameterSlider> (name);
+        const auto index = slider.getParameterIndex();
+        const auto info = processor->getParameterInfo (index);
+
+        // The default, and a third into the range on the step, where few values are exact floats.
+        const auto third = static_cast<double> (info.minValue + (info.maxValue - info.minValue) / 3.0f);
+
+        for (const auto start : { info.defaultValue, static_cast<float> (std::round (third / slider.getStep()) * slider.getStep()) })
+        {
+            processor->setParameterValue (index, start, nullptr, false);
+            editor->updateFromProcessor();
+            const auto held = parameter (index);
+
+            // The shown value with one more digit: the box sees new text, not a new value.
+            for (const auto& text : { juce::String ("abc"), juce::String(), valueBoxOf (slider).getText() + "0" })
+            {
+                SCOPED_TRACE (juce::String (name) + " at " + juce::String (held) + ", typed \"" + text + "\"");
+                const auto undoSteps = processor->getNumUndoStates();
+
+                typeIntoValueBox (valueBoxOf (slider), text, juce::KeyPress::returnKey);
+
+                EXPECT_EQ (processor->getNumUndoStates(), undoSteps);
+                EXPECT_EQ (parameter (index), held);
+            }
+        }
+    }
+}
+
 TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
 {
     open();

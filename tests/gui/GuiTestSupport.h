@@ -88,21 +88,26 @@ inline juce::Image render (juce::Component& component)
         .convertedToFormat (juce::Image::ARGB);
 }
 
-/** A press and release of the left mouse button at position (in component's
-    coordinates) through the window of component, which must be on the desktop, as
-    the window system would deliver them. Message thread. */
-inline void click (juce::Component& component, juce::Point<float> position)
+/** clicks presses and releases of the left mouse button at position (in
+    component's coordinates) through the window of component, which must be on the
+    desktop, as the window system would deliver them; two make a double-click, as
+    their time stamps are 20 ms apart. Message thread. */
+inline void click (juce::Component& component, juce::Point<float> position, int clicks = 1)
 {
     auto* peer = component.getPeer();
     const auto inPeer = peer->globalToLocal (component.localPointToGlobal (position));
-    const auto time = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when) {
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::ModifierKeys buttons) {
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        time += 20;
     };
 
-    send (juce::ModifierKeys::leftButtonModifier, time);
-    send (juce::ModifierKeys(), time + 20);
+    for (int i = 0; i < clicks; ++i)
+    {
+        send (juce::ModifierKeys::leftButtonModifier);
+        send (juce::ModifierKeys());
+    }
 }
 
 /** Success when every channel of actual is within tolerance of expected; the

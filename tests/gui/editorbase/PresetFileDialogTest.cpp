@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 using rimo::gui::PresetFileDialog;
 
@@ -111,4 +114,179 @@ TEST (PresetFileDialogTest, FollowsTheScaleOfTheEditorItIsShownOver)
     }
 
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+namespace
+{
+/** The button of dialog showing text. */
+juce::Button& buttonOf (PresetFileDialog& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getContentComponent()->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return *button;
+
+    throw std::runtime_error ("the dialog shows no button " + text.toStdString());
+}
+
+void press (juce::Button& button)
+{
+    rimo::test::click (button, button.getLocalBounds().getCentre().toFloat());
+}
+
+juce::TextEditor& fileNameFieldOf (PresetFileDialog& dialog)
+{
+    if (auto* field = dialog.getFileNameField())
+        return *field;
+
+    throw std::runtime_error ("the browser shows no file name field");
+}
+
+/** Types name into the dialog's file name field and waits until the dialog's
+    button takes it. */
+void typeName (PresetFileDialog& dialog, const juce::String& name, const juce::String& button)
+{
+    fileNameFieldOf (dialog).setText (name, true);
+    ASSERT_TRUE (rimo::test::runMessageLoopUntil ([&] { return buttonOf (dialog, button).isEnabled(); }));
+}
+
+/** Selects the row of dialog's list that shows name. */
+void selectRowOf (PresetFileDialog& dialog, const juce::String& name)
+{
+    const auto row = std::find_if (std::begin (presetNames), std::end (presetNames), [&name] (const char* n) { return name == n; });
+    fileListOf (dialog).selectRow (static_cast<int> (row - std::begin (presetNames)));
+    ASSERT_EQ (dialog.getBrowser().getSelectedFile (0).getFileName(), name);
+}
+
+bool presetFileDialogOnTheDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<PresetFileDialog*> (desktop.getComponent (i)) != nullptr)
+            return true;
+
+    return false;
+}
+
+/** Whether every message posted so far has been handled; posts one and pumps until
+    it arrives. */
+bool deliverPostedMessages()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    return rimo::test::runMessageLoopUntil ([&delivered] { return delivered; });
+}
+
+/** A way to end a dialog of the given flags, and the preset file it hands on
+    (nullptr: none). */
+struct EndCase
+{
+    const char* name;
+    int browserFlags;
+    std::function<void (PresetFileDialog&)> end;
+    const char* handedOn;
+};
+
+constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr int openFlags = juce::FileBrowserComponent::openMode;
+} // namespace
+
+TEST (PresetFileDialogTest, EveryWayToEndItHidesAndDeletesItAndHandsOnTheFileOnce)
+{
+    const EndCase cases[] = {
+        { "save by Return", saveFlags, [] (PresetFileDialog& d) {
+             typeName (d, "My Loud", "Save");
+             fileNameFieldOf (d).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+         },
+          "My Loud" },
+        { "save by the button", saveFlags, [] (PresetFileDialog& d) {
+             typeName (d, "My Loud", "Save");
+             press (buttonOf (d, "Save"));
+         },
+          "My Loud" },
+        { "save after Overwrite", saveFlags, [] (PresetFileDialog& d) {
+             typeName (d, "Gentle.xml", "Save");
+             press (buttonOf (d, "Save"));
+             auto* question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+             ASSERT_NE (question, nullptr) << "the overwrite question";
+             question->triggerButtonClick ("Overwrite");
+         },
+          "Gentle.xml" },
+        { "open by a double-click", openFlags, [] (PresetFileDialog& d) {
+             auto& list = fileListOf (d);
+             auto* row = list.getComponentForRowNumber (1);
+             ASSERT_NE (row, nullptr);
+             rimo::test::click (*row, row->getLocalBounds().getCentre().toFloat(), 2);
+         },
+          "Loud Master.xml" },
+        { "open by Return", openFlags, [] (PresetFileDialog& d) {
+             selectRowOf (d, "Loud Master.xml");
+             fileListOf (d).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+         },
+          "Loud Master.xml" },
+        { "open by the button", openFlags, [] (PresetFileDialog& d) {
+             selectRowOf (d, "Loud Master.xml");
+             press (buttonOf (d, "Open"));
+         },
+          "Loud Master.xml" },
+        { "Cancel", openFlags, [] (PresetFileDialog& d) {
+             selectRowOf (d, "Loud Master.xml");
+             press (buttonOf (d, "Cancel"));
+         },
+          nullptr },
+        { "Escape in the name field", saveFlags, [] (PresetFileDialog& d) {
+             typeName (d, "My Loud", "Save");
+             fileNameFieldOf (d).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+         },
+          nullptr },
+    };
+
+    const PresetFolder presets;
+    juce::Component editor;
+    editor.setWantsKeyboardFocus (true);
+    editor.setBounds (100, 100, 680, 424);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<juce::File> handedOn;
+        const auto dialog = PresetFileDialog::show ("Title", presets.folder.get(), c.browserFlags, editor,
+                                                    [&handedOn] (const juce::File& chosen) { handedOn.push_back (chosen); });
+        ASSERT_NE (dialog.getComponent(), nullptr);
+        EXPECT_TRUE (dialog->isShowing());
+        EXPECT_TRUE (dialog->isCurrentlyModal());
+        auto& list = fileListOf (*dialog);
+        ASSERT_TRUE (rimo::test::runMessageLoopUntil ([&list] { return list.getModel()->getNumRows() == 3; }));
+        list.updateContent();
+
+        c.end (*dialog);
+
+        ASSERT_TRUE (rimo::test::runMessageLoopUntil ([&handedOn] { return ! handedOn.empty(); }));
+        ASSERT_TRUE (deliverPostedMessages());
+        const auto expected = c.handedOn != nullptr ? presets.folder.get().getChildFile (c.handedOn) : juce::File();
+        EXPECT_EQ (handedOn, std::vector<juce::File> { expected }) << "handed on once";
+        EXPECT_EQ (dialog.getComponent(), nullptr) << "the dialog deletes itself";
+        EXPECT_FALSE (presetFileDialogOnTheDesktop());
+        EXPECT_TRUE (editor.hasKeyboardFocus (false)) << "the editor gets the focus back";
+    }
+}
+
+TEST (PresetFileDialogTest, ASaveDialogOpensWithTheFocusInItsNameField)
+{
+    const PresetFolder presets;
+    juce::Component editor;
+    editor.setBounds (100, 100, 680, 424);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    const auto dialog = PresetFileDialog::show ("Title", presets.folder.get(), saveFlags, editor, [] (const juce::File&) {});
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    ASSERT_TRUE (deliverPostedMessages());
+
+    EXPECT_TRUE (fileNameFieldOf (*dialog).hasKeyboardFocus (false));
+    dialog->getPeer()->handleKeyPress (juce::KeyPress ('M', {}, 'M'));
+    EXPECT_EQ (fileNameFieldOf (*dialog).getText(), "M") << "a key typed into the window lands in the field";
+    delete dialog.getComponent();
 }

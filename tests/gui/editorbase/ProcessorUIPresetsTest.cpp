@@ -519,7 +519,26 @@ TEST_F (ProcessorUIPresetsTest, ImportAsksInTheToolkitsDialogAtTheEditorsScaleAn
     dialog->exitModalState (1);
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return processor.getCurrentPresetName() == "Loud"; }));
     EXPECT_FLOAT_EQ (processor.getParameterValue (TestProcessor::gainIndex), 9.0f);
+    EXPECT_EQ (editor.getPresetFileDialog(), nullptr) << "the dialog is gone once it has done its job";
     host.removeChildComponent (&editor);
+}
+
+TEST_F (ProcessorUIPresetsTest, AnOpenPresetFileDialogGoesWithTheEditorAndSavesNothing)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "this desktop has a native file dialog";
+
+    auto closing = std::make_unique<RecordingEditor> (&processor);
+    closing->exportPresetFile ({});
+    const juce::Component::SafePointer<gui::PresetFileDialog> dialog (closing->getPresetFileDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    dialog->getBrowser().setFileName ("My Loud.xml");
+
+    closing.reset();
+
+    EXPECT_EQ (dialog.getComponent(), nullptr);
+    EXPECT_TRUE (test::runMessageLoopUntil ([] { return numModalComponents() == 0; }));
+    EXPECT_TRUE (fileNamesIn (folders.userFolder()).empty());
 }
 
 TEST_F (ProcessorUIPresetsTest, ARejectedImportChangesNothingAndIsShown)

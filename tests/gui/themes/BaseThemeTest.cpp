@@ -1,6 +1,7 @@
 #include "gui/themes/ColourIds.h"
 #include "gui/themes/DarkTheme.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +252,55 @@ TEST (BaseThemeTest, ColoursNoThemeSetsReadAsOpaqueBlack)
     component.setColour (colourIds::accent, juce::Colour (0xff123456));
     EXPECT_EQ (rimo::gui::findColourOrBlack (component, colourIds::accent).getARGB(), 0xff123456u);
     component.setLookAndFeel (nullptr);
+}
+
+TEST (BaseThemeTest, AMenuGivesTheFocusBackToItsOpenerWhenItsWindowTookIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool otherTakesTheFocus;
+    };
+    const Case cases[] = {
+        { "the menu's window took the focus", false },
+        { "then another component took it", true },
+    };
+
+    const ScopedTypefaceFolder noTypefaces;
+    DarkTheme theme (Language::English);
+    juce::Component window;
+    juce::TextButton opener ("opener");
+    juce::TextButton other ("other");
+    window.setBounds (100, 100, 300, 200);
+    opener.setBounds (10, 10, 80, 24);
+    other.setBounds (10, 50, 80, 24);
+    window.addAndMakeVisible (opener);
+    window.addAndMakeVisible (other);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        opener.grabKeyboardFocus();
+        ASSERT_TRUE (opener.hasKeyboardFocus (false));
+
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&theme);
+        menu.addItem (1, "One");
+        bool ended = false;
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&opener), [&ended] (int) { ended = true; });
+
+        // What a click into the menu does on X11: its window takes the focus of the opener's.
+        window.getPeer()->handleFocusLoss();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+        if (c.otherTakesTheFocus)
+            other.grabKeyboardFocus();
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (rimo::test::runMessageLoopUntil ([&ended] { return ended; }));
+
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), c.otherTakesTheFocus ? &other : &opener);
+    }
 }
