@@ -276,28 +276,42 @@ public:
     bool getIgnoreHostParameterChanges() const noexcept { return ignoreHostParameterChanges.load(); }
     void setIgnoreHostParameterChanges (bool ignore) noexcept { ignoreHostParameterChanges.store (ignore); }
 
-    /** True while the host bridge applies a change the host itself asked for (a
-        program it chose): the bridge passes none of the gestures and values it
-        brings back to the host. Any thread. */
-    bool isApplyingHostChange() const noexcept { return applyingHostChange.load(); }
+    /** True while the host bridge applies, on this thread, a change the host itself
+        asked for (a program it chose): the bridge passes none of the gestures and
+        values it brings back to the host. A change on another thread, a user's
+        gesture in the editor say, is not marked. Any thread. */
+    bool isApplyingHostChange() const noexcept { return HostChangeScope::marks (*this); }
 
-    /** Marks the host's own change for the scope's life (also when it throws),
-        and restores the mark it found. On the thread of the change. */
+    /** Marks the host's own change on the thread that makes it, for the scope's life
+        (also when it throws). Scopes nest, on one processor or several. Lives on
+        the stack of that thread. */
     class HostChangeScope
     {
     public:
-        explicit HostChangeScope (BaseAudioProcessor& processorToMark) noexcept
+        explicit HostChangeScope (const BaseAudioProcessor& processorToMark) noexcept
             : processor (processorToMark),
-              wasApplying (processor.applyingHostChange.exchange (true))
-        {}
-        ~HostChangeScope() { processor.applyingHostChange.store (wasApplying); }
+              outer (innermost)
+        {
+            innermost = this;
+        }
+        ~HostChangeScope() { innermost = outer; }
 
         HostChangeScope (const HostChangeScope&) = delete;
         HostChangeScope& operator= (const HostChangeScope&) = delete;
 
+        /** Whether a scope of this thread marks processorToFind. */
+        static bool marks (const BaseAudioProcessor& processorToFind) noexcept
+        {
+            for (auto* scope = innermost; scope != nullptr; scope = scope->outer)
+                if (&scope->processor == &processorToFind)
+                    return true;
+            return false;
+        }
+
     private:
-        BaseAudioProcessor& processor;
-        const bool wasApplying;
+        const BaseAudioProcessor& processor;
+        const HostChangeScope* const outer;
+        static inline thread_local const HostChangeScope* innermost = nullptr;
     };
 
 protected:
@@ -317,7 +331,6 @@ private:
     std::atomic<bool> loading { false };
     std::atomic<bool> flag { false };
     std::atomic<bool> ignoreHostParameterChanges { false };
-    std::atomic<bool> applyingHostChange { false };
     std::vector<ProcessorParameter*> parameters;
     ListenerList<Listener> listeners;
 };

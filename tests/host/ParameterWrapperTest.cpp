@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rimo
@@ -64,6 +66,40 @@ namespace
         ParameterWrapper logarithmic { processor, MappingProcessor::logarithmicIndex };
         ParameterWrapper discrete { processor, MappingProcessor::discreteIndex };
         ParameterWrapper toggle { processor, MappingProcessor::switchIndex };
+    };
+
+    /** The host's own change held open on a thread of its own, as a host applies
+        a program on its audio thread, until release. */
+    class HostChangeOnAnotherThread
+    {
+    public:
+        explicit HostChangeOnAnotherThread (const audio::BaseAudioProcessor& processor)
+            : thread ([this, &processor] {
+                  const audio::BaseAudioProcessor::HostChangeScope hostChange (processor);
+                  entered.set_value();
+                  released.get_future().wait();
+              })
+        {
+            entered.get_future().wait();
+        }
+
+        ~HostChangeOnAnotherThread() { release(); }
+
+        HostChangeOnAnotherThread (const HostChangeOnAnotherThread&) = delete;
+        HostChangeOnAnotherThread& operator= (const HostChangeOnAnotherThread&) = delete;
+
+        void release()
+        {
+            if (! thread.joinable())
+                return;
+            released.set_value();
+            thread.join();
+        }
+
+    private:
+        std::promise<void> entered;
+        std::promise<void> released;
+        std::thread thread;
     };
 }
 
@@ -210,6 +246,31 @@ TEST (ParameterWrapperTest, PassesValuesToTheHostOnlyInsideAGestureOnTheSamePara
               p.setParameterValueAsGesture (0, -20.0f);
           },
           { "begin", "value 0.000", "end" } },
+        { "editor gesture while another thread applies the host's own change",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              const HostChangeOnAnotherThread hostChange (p);
+              p.setParameterValueAsGesture (0, -20.0f);
+          },
+          { "begin", "value 0.000", "end" } },
+        { "editor gesture after the host's changes overlapped on two threads",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              {
+                  HostChangeOnAnotherThread first (p);
+                  HostChangeOnAnotherThread second (p);
+                  first.release();
+              }
+              p.setParameterValueAsGesture (0, -20.0f);
+          },
+          { "begin", "value 0.000", "end" } },
+        { "gesture after a host change nested in another, still inside the outer",
+          [] (MappingProcessor& p, ParameterWrapper&, const void*) {
+              const audio::BaseAudioProcessor::HostChangeScope outer (p);
+              {
+                  const audio::BaseAudioProcessor::HostChangeScope inner (p);
+              }
+              p.setParameterValueAsGesture (0, -20.0f);
+          },
+          {} },
         { "change without a gesture (state)",
           [] (MappingProcessor& p, ParameterWrapper&, const void* c) { p.setParameterValue (0, 5.0f, c, true); },
           {} },
