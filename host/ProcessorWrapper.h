@@ -3,6 +3,7 @@
 #include "framework/presets/ProcessorSettingsManager.h"
 #include "framework/processor/BaseAudioProcessor.h"
 #include "host/OutputAligner.h"
+#include "host/ProgramHandoff.h"
 #include "host/SettingsFile.h"
 #include "host/SharedTheme.h"
 #include "host/StateChunk.h"
@@ -148,8 +149,10 @@ public:
     int getCurrentProgram() override;
     /** Loads the preset, unless the index is outside the list or a state was
         restored less than 200 ms ago; the host hears none of its gestures. Then
-        as after a chunk, its latency is announced and a VST 2.4 host reads the
-        values again. */
+        as after a chunk its latency is announced, and the host is told that the
+        program changed, so that it reads the values again. Any thread: called off
+        the message thread by any host but a VST 2.4 one, it hands the load to the
+        message thread, and a following block takes the values. */
     void setCurrentProgram (int index) override;
     /** The preset's name; empty outside the list. */
     const juce::String getProgramName (int index) override;
@@ -295,6 +298,7 @@ private:
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
+    void loadHostProgram (int index);
     void refreshAfterStateLoad();
 
     // Settings file and translations.
@@ -314,7 +318,8 @@ private:
     std::int32_t majorVersion = 0;
     juce::String version;
     SharedTheme sharedTheme { getName() };
-    std::uint32_t lastStateLoadTime = 0;
+    /** Read by program changes on any thread. */
+    std::atomic<std::uint32_t> lastStateLoadTime { 0 };
     /** The latency the host was told last; written by whichever thread told it. */
     std::atomic<std::int32_t> reportedLatency { 0 };
     std::atomic_flag latencyTelling = ATOMIC_FLAG_INIT;
@@ -335,6 +340,7 @@ private:
     std::vector<audio::Signal<float>> busOutputs;
     std::map<std::int32_t, ParameterWrapper*> parameterWrappers;
     MillisecondCounter millisecondCounter = juce::Time::getMillisecondCounter;
+    ProgramHandoff programHandoff { [this] (int index) { loadHostProgram (index); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorWrapper)
 };

@@ -22,16 +22,31 @@ int ProcessorWrapper::getCurrentProgram()
 
 void ProcessorWrapper::setCurrentProgram (int index)
 {
-    if (millisecondCounter() - lastStateLoadTime < programChangeHoldOffMs)
+    if (millisecondCounter() - lastStateLoadTime.load() < programChangeHoldOffMs)
         return;
 
-    if (auto* manager = getSettingsManager(); manager != nullptr && index >= 0 && index < manager->getNumPresets())
-    {
-        // The host chose the program: the preset's gestures are no news to it.
-        const audio::BaseAudioProcessor::HostChangeScope hostChange (*processor);
-        manager->loadPreset (index);
-        refreshAfterStateLoad();
-    }
+    // A preset is a file, never read on the thread that runs the blocks, where a
+    // VST3 host's program parameter arrives. A VST 2.4 host reads the latency right
+    // after effSetProgram, so it loads where it is sent.
+    if (wrapperType != wrapperType_VST && ! juce::MessageManager::existsAndIsCurrentThread())
+        programHandoff.handOver (index);
+    else
+        loadHostProgram (index);
+}
+
+void ProcessorWrapper::loadHostProgram (int index)
+{
+    auto* manager = getSettingsManager();
+
+    if (manager == nullptr || index < 0 || index >= manager->getNumPresets())
+        return;
+
+    // The host chose the program: the preset's gestures are no news to it, but its
+    // values are, and it reads them again.
+    const audio::BaseAudioProcessor::HostChangeScope hostChange (*processor);
+    manager->loadPreset (index);
+    refreshAfterStateLoad();
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String ProcessorWrapper::getProgramName (int index)

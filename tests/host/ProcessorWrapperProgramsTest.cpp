@@ -1,12 +1,14 @@
 #include "host/ProcessorWrapper.h"
 
 #include "tests/host/ProcessorWrapperTestSupport.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace rimo
 {
@@ -101,6 +103,48 @@ TEST_F (ProcessorWrapperProgramTest, AProgramTheHostChoosesIsNotSentBackButAPres
             EXPECT_EQ (processor->getCurrentPresetIndex(), index) << c.what;
             EXPECT_EQ (host.heard > 0, c.heard) << c.what << ", preset " << index;
         }
+    }
+}
+
+// A VST3 host's program parameter arrives inside its process call; a VST 2.4 host
+// reads the latency right after effSetProgram, wherever it sends it.
+TEST_F (ProcessorWrapperTest, AProgramChosenOnTheBlockThreadLoadsOnTheMessageThreadButFromVst2)
+{
+    folders.write ("user/Rimo Digital/Test Processor/Presets/Alpha.xml", presetWithGain (6.0f));
+
+    const struct
+    {
+        juce::AudioProcessor::WrapperType wrapperType;
+        bool loadsOnTheBlockThread;
+    } cases[] = {
+        { juce::AudioProcessor::wrapperType_VST3, false },
+        { juce::AudioProcessor::wrapperType_VST, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = std::make_shared<ManagedProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapperType);
+        const auto wrapper = wrap (processor);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        wrapper->setMillisecondCounter ([] { return 100000u; });
+        wrapper->prepareToPlay (48000.0, 64);
+
+        float valueOnTheBlockThread = 0.0f;
+        std::thread audioThread ([&] {
+            juce::AudioBuffer<float> block (2, 64);
+            block.clear();
+            juce::MidiBuffer midi;
+            wrapper->processBlock (block, midi);
+            wrapper->setCurrentProgram (1);
+            valueOnTheBlockThread = processor->getParameterValue (0);
+        });
+        audioThread.join();
+
+        EXPECT_EQ (valueOnTheBlockThread == 6.0f, c.loadsOnTheBlockThread) << "wrapper type " << c.wrapperType;
+        test::runMessageLoop (20);
+        EXPECT_EQ (processor->getParameterValue (0), 6.0f) << "wrapper type " << c.wrapperType;
+        EXPECT_EQ (processor->getCurrentPresetName(), "Alpha") << "wrapper type " << c.wrapperType;
     }
 }
 
