@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -88,6 +90,17 @@ namespace
                 output[c].insert (output[c].end(), processed[c].begin(), processed[c].end());
         }
         return output;
+    }
+
+    // 1 kHz at +6 dBFS at 48 kHz.
+    Channels loudSine (const Vst2Host& host, int length)
+    {
+        constexpr double radiansPerSample = 2.0 * 3.14159265358979323846 * 1000.0 / 48000.0;
+        auto sine = silence (host, length);
+        for (auto& channel : sine)
+            for (int i = 0; i < length; ++i)
+                channel[(std::size_t) i] = 2.0f * (float) std::sin (radiansPerSample * i);
+        return sine;
     }
 
     std::size_t loudestSample (const std::vector<float>& channel)
@@ -443,6 +456,37 @@ TEST (Vst2ModuleTest, AsksTheHostToReadItsValuesAgainAfterAChunk)
     EXPECT_FLOAT_EQ (host->getParameter (7), oversamplingBy (2));
 }
 
+// A program the host chooses (Ardour's preset menu sends effSetProgram): the values
+// the host reads are the ones the effect runs, it heard no gestures, which it
+// would record as automation, and its own edit afterwards is applied.
+TEST (Vst2ModuleTest, AProgramTheHostChoosesIsWhatItReadsAndNoGesture)
+{
+    const auto presets = test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+    std::filesystem::create_directories (presets);
+    std::ofstream (presets / "Loud.xml") << "<Preset><ParameterSettings><Parameter id=\"1\" value=\"-3\"/>"
+                                            "<Parameter id=\"2\" value=\"33\"/></ParameterSettings><CustomData/></Preset>";
+    const auto host = startedModule();
+    const auto peakOfTheOutput = [&host] {
+        return 20.0f * std::log10 (peakLevelFrom (processInBlocks (*host, loudSine (*host, 24000), 512)[0], 12000));
+    };
+    const auto callsBefore = host->getCallbacks().size();
+
+    host->setProgram (1);
+
+    EXPECT_EQ (host->getProgramName(), "Loud");
+    EXPECT_EQ (host->getParameterText (1), "-3.00 dB");
+    EXPECT_EQ (host->getParameterText (2), "33.00 ms");
+    EXPECT_NEAR (peakOfTheOutput(), -3.0f, 0.2f);
+    EXPECT_TRUE (host->waitForCallback (Vst2Host::updateDisplayOpcode, callsBefore));
+    const auto callbacks = host->getCallbacks();
+    EXPECT_TRUE (std::none_of (callbacks.begin() + (std::ptrdiff_t) callsBefore, callbacks.end(),
+                               [] (const auto& callback) { return callback.isParameterNotification(); }));
+
+    host->setParameter (1, parameterCases[1].defaultValue);
+    EXPECT_EQ (host->getParameterText (1), "-1.00 dB");
+    EXPECT_NEAR (peakOfTheOutput(), -1.0f, 0.2f);
+}
+
 namespace
 {
     using test::MissingInput;
@@ -640,14 +684,9 @@ TEST (Vst2ModuleTest, LimitsALoudSineToTheOutputLevel)
 {
     const auto host = startedModule();
 
-    // 1 kHz at +6 dBFS for one second; the output level of -1 dB is the ceiling.
+    // The output level of -1 dB is the ceiling.
     constexpr int length = 48000;
-    constexpr double radiansPerSample = 2.0 * 3.14159265358979323846 * 1000.0 / 48000.0;
-    auto input = silence (*host, length);
-    for (std::size_t c = 0; c < 2; ++c)
-        for (int i = 0; i < length; ++i)
-            input[c][(std::size_t) i] = 2.0f * (float) std::sin (radiansPerSample * i);
-    const auto output = processInBlocks (*host, input, 512);
+    const auto output = processInBlocks (*host, loudSine (*host, length), 512);
 
     const auto ceiling = std::pow (10.0f, -1.0f / 20.0f);
     for (std::size_t c = 0; c < 2; ++c)
