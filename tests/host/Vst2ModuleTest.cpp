@@ -3,6 +3,7 @@
 #include "tests/host/MissingInput.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/TypedOutputLevelTexts.h"
+#include "tests/support/Watchdog.h"
 
 #include "host/vst2/pluginterfaces/vst2.x/aeffectx.h"
 
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -657,14 +660,21 @@ TEST (Vst2ModuleTest, FormatCallsFromAnotherThreadNeverTouchTheRunningBlock)
             }
         });
 
-        int round = 0;
-        for (; round < 40 || blocks.load() < 20; ++round)
-            c.send (*host, round);
-        if (round % 2 == 1)
-            c.send (*host, round);
+        const auto sendAndStop = [&] {
+            int round = 0;
+            for (; round < 40 || blocks.load() < 20; ++round)
+                c.send (*host, round);
+            if (round % 2 == 1)
+                c.send (*host, round);
 
-        playing = false;
-        audioThread.join();
+            playing = false;
+            audioThread.join();
+        };
+        // Nothing can free a deadlocked call: the program ends with the reason.
+        ASSERT_TRUE (test::finishesWithin (test::watchdogLimit, sendAndStop, [&c] {
+            std::fprintf (stderr, "%s: the calls and the blocks wait on each other\n", c.call);
+            std::abort();
+        }));
 
         // Back where it started: 48 kHz, resumed, blocks of 8192 declared.
         host->setBlockSize (blockLength);
