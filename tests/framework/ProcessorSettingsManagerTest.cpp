@@ -191,8 +191,9 @@ TEST_F (ProcessorSettingsManagerTest, SnapshotIsTheStateStreamThenTheTaggedName)
     record (processor);
     ASSERT_TRUE (processor.restoreState (snapshot));
     EXPECT_EQ (values (processor), (std::vector<float> { 1.5f, 3.0f, 0.0f }));
-    ASSERT_GE (log.size(), 2u);
-    EXPECT_EQ (log.back(), "name ") << "an empty name is announced too";
+    EXPECT_EQ (log, (std::vector<std::string> { "begin 0", "changed 0 1.5 null", "end 0", "begin 1", "changed 1 3 null", "end 1",
+                                                "begin 2", "changed 2 0 null", "end 2", "loaded", "name " }))
+        << "an empty name is announced too";
     stopRecording (processor);
 }
 
