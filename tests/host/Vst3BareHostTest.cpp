@@ -24,9 +24,9 @@ namespace rimo
 namespace
 {
     using namespace std::chrono_literals;
+    using Steinberg::int32;
     using test::Vst3Host;
     using test::X11HostWindow;
-    using Steinberg::int32;
 
     constexpr int blockSize = 512;
 
@@ -102,8 +102,7 @@ namespace
         for (int block = 0, sample = 0; block < 48; ++block)
         {
             for (int i = 0; i < blockSize; ++i, ++sample)
-                input[(std::size_t) i] = input[(std::size_t) (i + blockSize)]
-                    = static_cast<float> (std::sin (2.0 * M_PI * 1000.0 * sample / 48000.0));
+                input[(std::size_t) i] = input[(std::size_t) (i + blockSize)] = static_cast<float> (std::sin (2.0 * M_PI * 1000.0 * sample / 48000.0));
             host.process (inputs, outputs, blockSize);
             if (block >= 24)
                 peak = std::max (peak, *std::max_element (output.begin(), output.end()));

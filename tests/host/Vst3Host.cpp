@@ -42,7 +42,7 @@ namespace
         void findInterface (const TUID interfaceId, void** object)
         {
             ((FUnknownPrivate::iidEqual (interfaceId, Interfaces::iid.toTUID()) ? (void) (*object = static_cast<Interfaces*> (this))
-                                                                         : (void) 0),
+                                                                                : (void) 0),
              ...);
         }
     };
@@ -272,7 +272,8 @@ private:
     {
     public:
         Queue (Vst::ParamID parameter, double normalizedValue)
-            : id (parameter), value (normalizedValue)
+            : id (parameter),
+              value (normalizedValue)
         {
         }
 
