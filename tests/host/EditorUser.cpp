@@ -9,10 +9,11 @@ namespace rimo::test
 namespace
 {
     // From the editor's layout at 680 x 424: the selector's box, Input level's
-    // track (its value box below it left out) and the centres of the header's
-    // 24-pixel buttons on the strip at y 8.
+    // track (its value box below it left out), Output level's value box and the
+    // centres of the header's 24-pixel buttons on the strip at y 8.
     constexpr X11UserInput::Area oversamplingBox { 572, 392, 84, 20 };
     constexpr X11UserInput::Area inputLevelTrack { 8, 96, 64, 148 };
+    constexpr X11UserInput::Area outputLevelBox { 87, 244, 50, 20 };
     constexpr int headerButtonsY = 20;
     constexpr int undoX = 516;
     constexpr int redoX = 540;
@@ -62,11 +63,7 @@ bool EditorUser::make (Change change)
 
 void EditorUser::chooseOversampling (int item)
 {
-    click (oversamplingBox.x + oversamplingBox.width / 2, oversamplingBox.y + oversamplingBox.height / 2);
-    const auto menu = waitForMenuAtSelector();
-
-    if (menu.height == 0)
-        throw std::runtime_error ("the oversampling selector showed no menu");
+    const auto menu = openOversamplingMenu();
 
     // The items share the menu's height; the borders are thinner than half an item.
     input.moveTo (menu.x + menu.width / 2, menu.y + menu.height * (2 * item + 1) / (2 * numOversamplingItems));
@@ -75,6 +72,17 @@ void EditorUser::chooseOversampling (int item)
     runPlugin (stepMs * 3);
     input.releaseButton();
     runPlugin (stepMs * 3);
+}
+
+X11UserInput::Area EditorUser::openOversamplingMenu()
+{
+    click (oversamplingBox.x + oversamplingBox.width / 2, oversamplingBox.y + oversamplingBox.height / 2);
+    const auto menu = waitForMenuAtSelector();
+
+    if (menu.height == 0)
+        throw std::runtime_error ("the oversampling selector showed no menu");
+
+    return menu;
 }
 
 void EditorUser::dragInputLevelWithShift()
@@ -95,6 +103,19 @@ void EditorUser::dragInputLevelWithShift()
     runPlugin (stepMs);
     input.releaseShift();
     runPlugin (stepMs);
+}
+
+void EditorUser::clickOutputLevelBox()
+{
+    click (outputLevelBox.x + outputLevelBox.width / 2, outputLevelBox.y + outputLevelBox.height / 2);
+}
+
+void EditorUser::leave (LeftOpen what)
+{
+    if (what == LeftOpen::menu)
+        openOversamplingMenu();
+    else
+        clickOutputLevelBox();
 }
 
 void EditorUser::clickUndo()

@@ -8,6 +8,24 @@
 namespace rimo::test
 {
 
+/** What a user may leave open in the editor when the host closes it. */
+enum class LeftOpen
+{
+    valueBoxInEdit,
+    menu
+};
+
+struct LeftOpenCase
+{
+    LeftOpen what;
+    const char* name;
+};
+
+inline constexpr LeftOpenCase leftOpenCases[] = {
+    { LeftOpen::valueBoxInEdit, "a value box in edit" },
+    { LeftOpen::menu, "the oversampling menu open" },
+};
+
 /** A user of the product editor at its first size (680 x 424), with the pointer
     and Shift key of X11UserInput: the editor's controls by their place in its
     layout. After each step the plug-in runs its messages (runPlugin: the host's
@@ -35,9 +53,20 @@ public:
         its menu; std::runtime_error when no menu shows. */
     void chooseOversampling (int item);
 
+    /** Opens the oversampling selector's menu and leaves it open; where it shows,
+        or std::runtime_error when no menu shows. */
+    X11UserInput::Area openOversamplingMenu();
+
     /** Drags Input level from a third of its travel to two thirds in steps, with
         Shift held from before the press to after the release. */
     void dragInputLevelWithShift();
+
+    /** Clicks into Output level's value box, which opens it for typing. */
+    void clickOutputLevelBox();
+
+    /** Leaves what open: clicks into Output level's value box, or opens the
+        oversampling menu. */
+    void leave (LeftOpen what);
 
     /** Clicks the header's undo, redo and B buttons. */
     void clickUndo();

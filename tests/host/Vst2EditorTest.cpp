@@ -225,4 +225,37 @@ TEST (Vst2ModuleEditorTest, TellsTheHostTheUsersChangesAsGesturesAndNoneOfItsOwn
     }
 }
 
+// A host closes the editor and the effect back to back from its own thread, as
+// Audacity does, while what the user left open is painted: a value box's caret
+// blinks. What was open ends with the editor and changes nothing.
+TEST (Vst2ModuleEditorTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPainted)
+{
+    for (const auto& c : test::leftOpenCases)
+    {
+        for (int cycle = 0; cycle < 5; ++cycle)
+        {
+            X11HostWindow window;
+            Vst2Host host (BRINK_VST2_MODULE);
+            host.open();
+            host.setSampleRate (48000.0f);
+            host.setBlockSize (512);
+            host.resume();
+
+            window.setSize (editorWidth, editorHeight);
+            ASSERT_TRUE (host.openEditor (window.getWindowId())) << c.name;
+            ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.idle(); }).has_value()) << c.name;
+            test::EditorUser (0, 0, [&host] (int milliseconds) { runFor (host, milliseconds); }).leave (c.what);
+            const auto before = valuesOf (host);
+            const auto since = host.getCallbacks().size();
+
+            host.closeEditor();
+            EXPECT_EQ (valuesOf (host), before) << c.name << ", cycle " << cycle;
+            EXPECT_TRUE (heardSince (host, since).perParameter().empty()) << c.name << ", cycle " << cycle;
+            host.stopProcess();
+            host.suspend();
+            host.close();
+        }
+    }
+}
+
 } // namespace rimo

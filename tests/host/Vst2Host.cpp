@@ -146,6 +146,11 @@ void Vst2Host::suspend()
     resumed = false;
 }
 
+void Vst2Host::stopProcess()
+{
+    dispatch (effStopProcess);
+}
+
 void Vst2Host::close()
 {
     dispatch (effClose);

@@ -57,6 +57,8 @@ public:
     /** effMainsChanged with 1 (resume) or 0 (suspend). */
     void resume();
     void suspend();
+    /** effStopProcess, which hosts send before they suspend. */
+    void stopProcess();
     /** effClose: the effect frees itself; no other call is allowed afterwards. */
     void close();
     /** effEditIdle, through which a Linux module runs its pending messages. */
