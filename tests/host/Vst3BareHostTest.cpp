@@ -1,6 +1,7 @@
 // The VST3 module driven through its own interfaces by a host without JUCE, whose
 // hosting would serialise set-up and processing behind a mutex of its own.
 
+#include "tests/host/EditorUser.h"
 #include "tests/host/PrivateDisplay.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/Vst3Host.h"
@@ -215,6 +216,31 @@ TEST (Vst3BareHostTest, AProgramTheHostChoosesReachesItsCopyOfTheValues)
         host.editParameter (*output, defaultOutput);
         EXPECT_NEAR (peakOfALoudSine (host), -1.0, 0.2) << context << ": the host's edit afterwards";
         host.runLoop (20ms);
+    }
+}
+
+// A host removes the view and ends the plug-in back to back from its own thread
+// while what the user left open is painted: a value box's caret blinks.
+TEST (Vst3BareHostTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPainted)
+{
+    for (const auto& c : test::leftOpenCases)
+    {
+        for (int cycle = 0; cycle < 5; ++cycle)
+        {
+            X11HostWindow window;
+            Vst3Host host (BRINK_VST3_BINARY);
+            ASSERT_TRUE (host.setupProcessing (48000.0, blockSize));
+            host.setActive (true);
+            host.setProcessing (true);
+            ASSERT_TRUE (host.openEditor (window)) << c.name;
+            ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.runLoop (5ms); }).has_value()) << c.name;
+            test::EditorUser (0, 0, [&host] (int milliseconds) { host.runLoop (std::chrono::milliseconds (milliseconds)); })
+                .leave (c.what);
+            const auto since = host.getCalls().size();
+
+            host.closeEditor();
+            EXPECT_EQ (host.getCalls().size(), since) << c.name << ", cycle " << cycle;
+        }
     }
 }
 
