@@ -18,6 +18,8 @@ namespace
     constexpr int undoX = 516;
     constexpr int redoX = 540;
     constexpr int compareBX = 624;
+    constexpr int menuX = 660;
+    constexpr int headerButtonsLeft = 12;
     constexpr int numOversamplingItems = 3;
     constexpr int twiceItem = 1;
 
@@ -77,12 +79,29 @@ void EditorUser::chooseOversampling (int item)
 X11UserInput::Area EditorUser::openOversamplingMenu()
 {
     click (oversamplingBox.x + oversamplingBox.width / 2, oversamplingBox.y + oversamplingBox.height / 2);
-    const auto menu = waitForMenuAtSelector();
+    const auto menu = waitForMenuAt (oversamplingBox.x);
 
     if (menu.height == 0)
         throw std::runtime_error ("the oversampling selector showed no menu");
 
     return menu;
+}
+
+void EditorUser::openAbout()
+{
+    click (menuX, headerButtonsY);
+    const auto menu = waitForMenuAt (menuX - headerButtonsLeft);
+
+    if (menu.height == 0)
+        throw std::runtime_error ("the header's menu button showed no menu");
+
+    // About is the last item; the border below it is thinner than half an item.
+    input.moveTo (menu.x + menu.width / 2, menu.y + menu.height - 12);
+    runPlugin (menuSettleMs);
+    input.pressButton();
+    runPlugin (stepMs * 3);
+    input.releaseButton();
+    runPlugin (menuSettleMs);
 }
 
 void EditorUser::dragInputLevelWithShift()
@@ -112,10 +131,12 @@ void EditorUser::clickOutputLevelBox()
 
 void EditorUser::leave (LeftOpen what)
 {
-    if (what == LeftOpen::menu)
-        openOversamplingMenu();
-    else
-        clickOutputLevelBox();
+    switch (what)
+    {
+        case LeftOpen::valueBoxInEdit: clickOutputLevelBox(); break;
+        case LeftOpen::menu: openOversamplingMenu(); break;
+        case LeftOpen::messageBox: openAbout(); break;
+    }
 }
 
 void EditorUser::clickUndo()
@@ -148,15 +169,15 @@ void EditorUser::click (int x, int y)
     runPlugin (stepMs);
 }
 
-// JUCE puts a selector's menu at the selector's left edge; a tooltip is placed by
-// the pointer.
-X11UserInput::Area EditorUser::waitForMenuAtSelector()
+// JUCE puts a menu at the left edge of what opened it; a tooltip is placed by the
+// pointer.
+X11UserInput::Area EditorUser::waitForMenuAt (int left)
 {
     for (int attempt = 0; attempt < 50; ++attempt)
     {
         const auto windows = input.findTemporaryWindows();
-        const auto menu = std::find_if (windows.begin(), windows.end(), [this] (const X11UserInput::Area& window) {
-            return window.x == originX + oversamplingBox.x;
+        const auto menu = std::find_if (windows.begin(), windows.end(), [this, left] (const X11UserInput::Area& window) {
+            return window.x == originX + left;
         });
 
         if (menu != windows.end())

@@ -12,7 +12,8 @@ namespace rimo::test
 enum class LeftOpen
 {
     valueBoxInEdit,
-    menu
+    menu,
+    messageBox
 };
 
 struct LeftOpenCase
@@ -24,6 +25,7 @@ struct LeftOpenCase
 inline constexpr LeftOpenCase leftOpenCases[] = {
     { LeftOpen::valueBoxInEdit, "a value box in edit" },
     { LeftOpen::menu, "the oversampling menu open" },
+    { LeftOpen::messageBox, "the About box open" },
 };
 
 /** A user of the product editor at its first size (680 x 424), with the pointer
@@ -64,8 +66,11 @@ public:
     /** Clicks into Output level's value box, which opens it for typing. */
     void clickOutputLevelBox();
 
-    /** Leaves what open: clicks into Output level's value box, or opens the
-        oversampling menu. */
+    /** Chooses About from the header's menu, which opens the About box. */
+    void openAbout();
+
+    /** Leaves what open: clicks into Output level's value box, opens the
+        oversampling menu or the About box. */
     void leave (LeftOpen what);
 
     /** Clicks the header's undo, redo and B buttons. */
@@ -76,7 +81,7 @@ public:
 private:
     void moveTo (int x, int y);
     void click (int x, int y);
-    X11UserInput::Area waitForMenuAtSelector();
+    X11UserInput::Area waitForMenuAt (int left);
 
     int originX;
     int originY;
