@@ -3,6 +3,7 @@
 #include "framework/values/Localization.h"
 #include "gui/header/ProcessorHeaderComponent.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/host/ScopedTwm.h"
 #include "tests/host/X11HostWindow.h"
 #include "tests/host/X11UserInput.h"
 #include "tests/support/MessageLoop.h"
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace rimo::editor
 {
@@ -68,14 +71,28 @@ namespace
         });
     }
 
+    enum class WindowManager
+    {
+        none,
+        twm
+    };
+
+    std::string windowManagerName (const ::testing::TestParamInfo<WindowManager>& info)
+    {
+        return info.param == WindowManager::twm ? "Twm" : "NoWindowManager";
+    }
+
     /** The product editor embedded in a host's window on the display, as a
         plug-in's editor is, used through the display's pointer and keys as a
-        person uses it. */
-    class BrinkUIKeyboardFocusTest : public ::testing::Test
+        person uses it; with twm, focus follows the pointer. */
+    class BrinkUIKeyboardFocusTest : public ::testing::TestWithParam<WindowManager>
     {
     protected:
         BrinkUIKeyboardFocusTest()
         {
+            if (windowManager != nullptr && ! windowManager->waitUntilFramed (hostWindow.getWindowId()))
+                throw std::runtime_error ("twm did not frame the host window");
+
             hostWindow.setSize (BrinkUI::initialWidth, BrinkUI::initialHeight);
             window.setBounds (0, 0, BrinkUI::initialWidth, BrinkUI::initialHeight);
             window.addAndMakeVisible (*editor);
@@ -106,13 +123,20 @@ namespace
             throw std::runtime_error ("no header");
         }
 
+        juce::Component& child (const char* name) const
+        {
+            for (auto* component : editor->getChildren())
+                if (component->getName() == name)
+                    return *component;
+
+            throw std::runtime_error ("no child of that name");
+        }
+
         juce::Label& valueBoxOf (const char* sliderName) const
         {
-            for (auto* child : editor->getChildren())
-                if (child->getName() == sliderName)
-                    for (auto* grandChild : child->getChildren())
-                        if (auto* label = dynamic_cast<juce::Label*> (grandChild))
-                            return *label;
+            for (auto* component : child (sliderName).getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (component))
+                    return *label;
 
             throw std::runtime_error ("no value box");
         }
@@ -214,19 +238,21 @@ namespace
         const localization::Language initialLanguage = localization::getCurrentLanguage();
         std::shared_ptr<BrinkProcessor> processor = std::make_shared<BrinkProcessor> (&BrinkUI::create);
         std::unique_ptr<BrinkUI> editor = std::make_unique<BrinkUI> (*processor);
+        std::unique_ptr<test::ScopedTwm> windowManager = GetParam() == WindowManager::twm ? std::make_unique<test::ScopedTwm>() : nullptr;
         test::X11HostWindow hostWindow;
         juce::Component window;
         test::X11UserInput input;
     };
 } // namespace
 
-TEST_F (BrinkUIKeyboardFocusTest, AValueTypedRightAfterAMessageBoxClosedReachesItsParameter)
+TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesItsParameter)
 {
     struct Case
     {
         const char* name;
-        std::function<void()> showBox;
-        const char* button;
+        std::function<void()> open;
+        // Null where opening chooses a menu item, which closes the menu.
+        const char* closingButton;
     };
 
     const auto takenName = folders.userFolder().getChildFile ("Taken");
@@ -240,6 +266,9 @@ TEST_F (BrinkUIKeyboardFocusTest, AValueTypedRightAfterAMessageBoxClosedReachesI
         { "File already exists, Overwrite", [this, takenName] { savePresetFileAs (takenName); }, "Overwrite" },
         { "File already exists, Cancel", [this, takenName] { savePresetFileAs (takenName); }, "Cancel" },
         { "Language changed", [this] { chooseAnotherLanguage(); }, "OK" },
+        { "preset file dialog", [this] { chooseFromMenu (header().getCurrentPresetButton(), "Save user preset file..."); }, "Cancel" },
+        { "oversampling menu", [this] { chooseFromMenu (child ("Oversampling"), "2x"); }, nullptr },
+        { "range menu", [this] { chooseFromMenu (child ("dynamicRangeButton"), "-40"); }, nullptr },
     };
 
     for (const auto& c : cases)
@@ -248,12 +277,20 @@ TEST_F (BrinkUIKeyboardFocusTest, AValueTypedRightAfterAMessageBoxClosedReachesI
         processor->setParameterValue (Limiter::attackTimeIndex, 2.0f, nullptr, false);
         editor->updateFromProcessor();
 
-        c.showBox();
-        ASSERT_TRUE (closeBoxWith (c.button));
+        c.open();
+
+        if (c.closingButton != nullptr)
+        {
+            ASSERT_TRUE (closeBoxWith (c.closingButton));
+        }
+
         typeIntoValueBox ("Attack time", "5");
 
         EXPECT_EQ (parameter (Limiter::attackTimeIndex), 5.0f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (WindowManagers, BrinkUIKeyboardFocusTest,
+                          ::testing::Values (WindowManager::none, WindowManager::twm), windowManagerName);
 
 } // namespace rimo::editor
