@@ -77,15 +77,25 @@ namespace
         twm
     };
 
-    std::string windowManagerName (const ::testing::TestParamInfo<WindowManager>& info)
+    /** How the editor is shown: under which window manager, at which host scale. */
+    struct Setup
     {
-        return info.param == WindowManager::twm ? "Twm" : "NoWindowManager";
+        WindowManager windowManager;
+        float hostScale;
+    };
+
+    std::string setupName (const ::testing::TestParamInfo<Setup>& info)
+    {
+        return std::string (info.param.windowManager == WindowManager::twm ? "Twm" : "NoWindowManager") + "AtScale"
+               + std::to_string (juce::roundToInt (info.param.hostScale * 100.0f)) + "Percent";
     }
 
     /** The product editor embedded in a host's window on the display, as a
         plug-in's editor is, used through the display's pointer and keys as a
-        person uses it; with twm, focus follows the pointer. */
-    class BrinkUIKeyboardFocusTest : public ::testing::TestWithParam<WindowManager>
+        person uses it; with twm, focus follows the pointer. The host scale is the
+        editor's transform, as the plug-in wrappers set it; 1.5 is the largest at
+        which the editor fits the 1280 pixels wide display the tests run on. */
+    class BrinkUIKeyboardFocusTest : public ::testing::TestWithParam<Setup>
     {
     protected:
         BrinkUIKeyboardFocusTest()
@@ -93,8 +103,12 @@ namespace
             if (windowManager != nullptr && ! windowManager->waitUntilFramed (hostWindow.getWindowId()))
                 throw std::runtime_error ("twm did not frame the host window");
 
-            hostWindow.setSize (BrinkUI::initialWidth, BrinkUI::initialHeight);
-            window.setBounds (0, 0, BrinkUI::initialWidth, BrinkUI::initialHeight);
+            const auto scale = GetParam().hostScale;
+            const auto width = juce::roundToInt (BrinkUI::initialWidth * scale);
+            const auto height = juce::roundToInt (BrinkUI::initialHeight * scale);
+            hostWindow.setSize (width, height);
+            window.setBounds (0, 0, width, height);
+            editor->setTransform (juce::AffineTransform::scale (scale));
             window.addAndMakeVisible (*editor);
             window.addToDesktop (0, reinterpret_cast<void*> (hostWindow.getWindowId()));
             window.setVisible (true);
@@ -231,6 +245,12 @@ namespace
                                                                              : localization::Language::German);
         }
 
+        bool fitsTheDisplay() const
+        {
+            const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            return display != nullptr && display->totalArea.contains (window.getScreenBounds());
+        }
+
         float parameter (std::int32_t index) const { return processor->getParameterValue (index); }
 
         test::ScopedDarkTheme theme;
@@ -238,7 +258,7 @@ namespace
         const localization::Language initialLanguage = localization::getCurrentLanguage();
         std::shared_ptr<BrinkProcessor> processor = std::make_shared<BrinkProcessor> (&BrinkUI::create);
         std::unique_ptr<BrinkUI> editor = std::make_unique<BrinkUI> (*processor);
-        std::unique_ptr<test::ScopedTwm> windowManager = GetParam() == WindowManager::twm ? std::make_unique<test::ScopedTwm>() : nullptr;
+        std::unique_ptr<test::ScopedTwm> windowManager = GetParam().windowManager == WindowManager::twm ? std::make_unique<test::ScopedTwm>() : nullptr;
         test::X11HostWindow hostWindow;
         juce::Component window;
         test::X11UserInput input;
@@ -254,6 +274,9 @@ TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesIt
         // Null where opening chooses a menu item, which closes the menu.
         const char* closingButton;
     };
+
+    if (! fitsTheDisplay())
+        GTEST_SKIP() << "the display is too small for the editor at this scale; test.sh runs the tests on 1280 x 1024";
 
     const auto takenName = folders.userFolder().getChildFile ("Taken");
     folders.userFolder().createDirectory();
@@ -290,7 +313,9 @@ TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesIt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (WindowManagers, BrinkUIKeyboardFocusTest,
-                          ::testing::Values (WindowManager::none, WindowManager::twm), windowManagerName);
+INSTANTIATE_TEST_SUITE_P (Setups, BrinkUIKeyboardFocusTest,
+                          ::testing::Values (Setup { WindowManager::none, 1.0f }, Setup { WindowManager::none, 1.5f },
+                                             Setup { WindowManager::twm, 1.0f }, Setup { WindowManager::twm, 1.5f }),
+                          setupName);
 
 } // namespace rimo::editor
