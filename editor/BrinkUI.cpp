@@ -288,14 +288,23 @@ void BrinkUI::sliderValueChanged (juce::Slider* slider)
 
 void BrinkUI::sliderDragStarted (juce::Slider*)
 {
-    if (auto* manager = getSettingsManager())
-        manager->pushUndoState();
+    auto* manager = getSettingsManager();
+
+    if (manager == nullptr || gestureStartState != nullptr)
+        return;
+
+    gestureStartState = std::make_shared<files::MemoryStream>();
+    manager->storeState (gestureStartState);
 }
 
 void BrinkUI::sliderDragEnded (juce::Slider* slider)
 {
     if (slider == &inputLevelSlider)
         outputLevelFollowing.close();
+
+    // A click that changed nothing is no step to undo.
+    if (auto* manager = getSettingsManager())
+        manager->pushUndoStateIfChanged (std::exchange (gestureStartState, nullptr));
 }
 
 void BrinkUI::comboBoxChanged (juce::ComboBox* box)

@@ -4,6 +4,7 @@
 #include "editor/Axis.h"
 #include "editor/CurveEditor.h"
 #include "editor/LevelMeter.h"
+#include "framework/streams/MemoryStream.h"
 #include "gui/editorbase/ParameterGesture.h"
 #include "gui/editorbase/ProcessorParameterSlider.h"
 #include "gui/editorbase/ProcessorUI.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,11 +130,12 @@ public:
         stays open until the Input level drag ends, so the host hears both. */
     void sliderValueChanged (juce::Slider* slider) override;
 
-    /** Records an undo step. */
+    /** Keeps the state as it was when the gesture began. */
     void sliderDragStarted (juce::Slider* slider) override;
 
     /** The end of an Input level drag ends the gesture on Output level that
-        followed it. */
+        followed it; the state kept at the start becomes an undo step when the
+        gesture changed the state, and is dropped otherwise. */
     void sliderDragEnded (juce::Slider* slider) override;
 
     /** Records an undo step; the oversampling selector sets factor 2^index as a
@@ -185,6 +188,7 @@ private:
     juce::TextButton autoReleaseButton { "Auto-Release" };
     juce::TextButton dynamicRangeButton { "dynamicRangeButton" };
     gui::ParameterGesture outputLevelFollowing;
+    std::shared_ptr<files::MemoryStream> gestureStartState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrinkUI)
 };

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   juce-modules-source fst-dev libfftw3-dev patch
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick twm
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core
   fonts-roboto-unhinted fonts-noto-cjk
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev

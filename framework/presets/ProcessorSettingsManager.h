@@ -130,6 +130,13 @@ public:
     /** Records the current state for undo and forgets every redo snapshot. */
     void pushUndoState();
 
+    /** Records earlierState, a snapshot storeState wrote when a user's gesture
+        began, for undo and forgets every redo snapshot, when the state has
+        changed since; otherwise changes nothing, so a gesture that changed
+        nothing leaves undo and redo as they were. True when it recorded.
+        Allocates. */
+    bool pushUndoStateIfChanged (std::shared_ptr<files::MemoryStream> earlierState);
+
     /** Steps back to the last undo snapshot, keeping the current state for redo;
         nothing when there is none. The changed parameters are set as gestures
         (restoreState). */

@@ -3,10 +3,19 @@
 #include "framework/streams/LittleEndian.h"
 #include "framework/values/Utf8.h"
 
+#include <algorithm>
+
 namespace rimo
 {
 namespace
 {
+    bool holdSameBytes (files::MemoryStream& first, files::MemoryStream& second)
+    {
+        const auto length = first.getTotalLength();
+        return length == second.getTotalLength()
+               && std::equal (first.getData(), first.getData() + length, second.getData());
+    }
+
     /** The custom-data items that follow the processor state in a snapshot. */
     bool readSnapshotItems (files::BinaryInputStream& stream, std::vector<audio::CustomDataItem>& items)
     {
@@ -104,6 +113,16 @@ void ProcessorSettingsManager::pushUndoState()
 {
     undoStates.push_back (takeSnapshot());
     redoStates.clear();
+}
+
+bool ProcessorSettingsManager::pushUndoStateIfChanged (std::shared_ptr<files::MemoryStream> earlierState)
+{
+    if (earlierState == nullptr || holdSameBytes (*earlierState, *takeSnapshot()))
+        return false;
+
+    undoStates.push_back (std::move (earlierState));
+    redoStates.clear();
+    return true;
 }
 
 void ProcessorSettingsManager::stepTo (std::vector<std::shared_ptr<files::MemoryStream>>& from, std::vector<std::shared_ptr<files::MemoryStream>>& keep)

@@ -3,6 +3,7 @@
 #include "framework/processor/BaseAudioProcessor.h"
 #include "framework/values/Localization.h"
 #include "framework/values/PropertyContainer.h"
+#include "gui/editorbase/ClickFocusGuard.h"
 #include "gui/editorbase/PendingChanges.h"
 #include "gui/editorbase/PresetFileDialog.h"
 
@@ -338,6 +339,7 @@ private:
     bool minimumSizeFixed = false;
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent resizeCorner { this, &constrainer };
+    gui::ClickFocusGuard clickFocusGuard { *this };
 };
 
 } // namespace rimo::audio

@@ -3,6 +3,7 @@
 #include "framework/values/GlobalProperties.h"
 #include "framework/values/Utf8.h"
 #include "gui/editorbase/AboutDialog.h"
+#include "gui/editorbase/FocusReturn.h"
 #include "gui/editorbase/HelpFile.h"
 #include "gui/editorbase/ProcessorUI.h"
 #include "gui/editorbase/RescaleComponent.h"
@@ -413,7 +414,10 @@ void ProcessorHeaderComponent::showAboutDialog()
     aboutWindow = options.launchAsync();
 
     if (aboutWindow != nullptr)
+    {
         aboutWindow->setAlwaysOnTop (true);
+        FocusReturn::watch (*aboutWindow, getParentComponent());
+    }
 }
 
 void ProcessorHeaderComponent::showHelp()

@@ -1,5 +1,6 @@
 #include "gui/themes/BaseTheme.h"
 
+#include "gui/editorbase/FocusReturn.h"
 #include "gui/themes/ColourIds.h"
 #include "platform/TypefaceFiles.h"
 
@@ -13,33 +14,6 @@ namespace rimo::gui
 {
 namespace
 {
-    /** Gives the keyboard focus back to the component that had it when a menu
-        window opened, as the window goes; deletes itself then. */
-    class MenuFocusReturn : private juce::ComponentListener
-    {
-    public:
-        MenuFocusReturn (juce::Component& menuWindow, juce::Component& focusedWhenOpened)
-            : focusTarget (&focusedWhenOpened)
-        {
-            menuWindow.addComponentListener (this);
-        }
-
-    private:
-        void componentBeingDeleted (juce::Component& menuWindow) override
-        {
-            menuWindow.removeComponentListener (this);
-
-            // A focus somewhere else, in this application or another one, stays there.
-            if (focusTarget != nullptr && focusTarget->isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr
-                && juce::Process::isForegroundProcess())
-                focusTarget->grabKeyboardFocus();
-
-            delete this;
-        }
-
-        juce::Component::SafePointer<juce::Component> focusTarget;
-    };
-
     /** The typefaces read from files, by path: a file is read once per process.
         Deleted with JUCE's other process-wide objects, before its typefaces' leak
         counters go. Message thread. */
@@ -175,9 +149,18 @@ juce::Colour BaseTheme::getThemeColour (int colourId) const noexcept
 void BaseTheme::preparePopupMenuWindow (juce::Component& window)
 {
     juce::LookAndFeel_V3::preparePopupMenuWindow (window);
+    FocusReturn::watch (window, nullptr);
+}
 
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        new MenuFocusReturn (window, *focused);
+juce::AlertWindow* BaseTheme::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                 const juce::String& button1, const juce::String& button2,
+                                                 const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                 int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = juce::LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                            numButtons, associatedComponent);
+    FocusReturn::watch (*window, associatedComponent);
+    return window;
 }
 
 juce::Colour findColourOrBlack (const juce::Component& component, int colourId) noexcept

@@ -91,14 +91,17 @@ public:
         colourId. Does not allocate. */
     juce::Colour getThemeColour (int colourId) const noexcept;
 
-    /** When the menu window goes while no component has the keyboard focus and the
-        application still has it, the component that had the focus as the window
-        opened gets it back. On X11 a click into a menu moves the window focus from
-        the editor to the menu, and the framework gives it back only to a component
-        focused as the menu ends, of which there is none then; the editor's window,
-        focused again by the next click, then handed its focus to the menu's opener
-        after that click had given it to a value box. Allocates. */
+    /** The menu window gives the keyboard focus back as it goes (FocusReturn).
+        Allocates. */
     void preparePopupMenuWindow (juce::Component& window) override;
+
+    /** The framework's message box, which gives the keyboard focus back as it goes
+        (FocusReturn), to its associated component when nothing had the focus.
+        Allocates. */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
 
 private:
     localization::Language language;

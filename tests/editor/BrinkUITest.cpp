@@ -533,6 +533,67 @@ TEST_F (BrinkUITest, TypedTextThatKeepsTheValueRecordsNoUndoStep)
     }
 }
 
+TEST_F (BrinkUITest, AKnobGestureIsAnUndoStepOnlyWhenItChangesTheValue)
+{
+    enum class Press
+    {
+        click,
+        altClick,
+        doubleClick
+    };
+
+    struct Case
+    {
+        const char* name;
+        Press press;
+        float startMs;
+        std::size_t addedSteps;
+        std::vector<std::string> heard;
+    };
+
+    // Attack time's default is 2 ms.
+    const Case cases[] = {
+        { "click", Press::click, 7.0f, 0, {} },
+        { "Alt-click at the default", Press::altClick, 2.0f, 0, {} },
+        { "double-click at the default", Press::doubleClick, 2.0f, 0, {} },
+        { "double-click elsewhere", Press::doubleClick, 7.0f, 1, { "begin 2", "changed 2 2 null", "end 2" } },
+    };
+
+    open();
+    auto& knob = child<gui::ProcessorParameterSlider> ("Attack time");
+    const auto centre = knob.getLocalBounds().getCentre().withY (30);
+    record();
+
+    const auto press = [&] (juce::ModifierKeys modifiers, int clicks) {
+        const auto held = modifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
+        knob.mouseDown (test::mouseEvent (knob, centre, centre, held, clicks));
+        knob.mouseUp (test::mouseEvent (knob, centre, centre, held, clicks));
+    };
+
+    for (const auto& c : cases)
+    {
+        processor->setParameterValue (Limiter::attackTimeIndex, c.startMs, nullptr, false);
+        editor->updateFromProcessor();
+        const auto undoSteps = processor->getNumUndoStates();
+        recorder.events.clear();
+
+        if (c.press == Press::altClick)
+            press (juce::ModifierKeys::altModifier, 1);
+        else
+            press ({}, 1);
+
+        if (c.press == Press::doubleClick)
+        {
+            press ({}, 2);
+            knob.mouseDoubleClick (test::mouseEvent (knob, centre, centre, {}, 2));
+        }
+
+        EXPECT_EQ (processor->getNumUndoStates(), undoSteps + c.addedSteps) << c.name;
+        EXPECT_EQ (recorder.events, c.heard) << c.name;
+        EXPECT_EQ (parameter (Limiter::attackTimeIndex), c.addedSteps == 0 ? c.startMs : 2.0f) << c.name;
+    }
+}
+
 TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
 {
     open();

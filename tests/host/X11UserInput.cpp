@@ -72,6 +72,26 @@ void X11UserInput::pressKey (bool down)
     shiftDown = down;
 }
 
+void X11UserInput::type (const std::string& text)
+{
+    // Latin-1 characters are their own key symbols.
+    for (const auto character : text)
+        tapKey (static_cast<unsigned char> (character));
+}
+
+void X11UserInput::pressReturn()
+{
+    tapKey (XK_Return);
+}
+
+void X11UserInput::tapKey (unsigned long keySymbol)
+{
+    const auto keyCode = XKeysymToKeycode (display, keySymbol);
+    XTestFakeKeyEvent (display, keyCode, True, CurrentTime);
+    XTestFakeKeyEvent (display, keyCode, False, CurrentTime);
+    XSync (display, False);
+}
+
 std::vector<X11UserInput::Area> X11UserInput::findTemporaryWindows() const
 {
     Window root = 0, parent = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 struct _XDisplay;
@@ -8,7 +9,7 @@ struct _XDisplay;
 namespace rimo::test
 {
 
-/** A user's pointer and Shift key on the X display of $DISPLAY, through the
+/** A user's pointer and keys on the X display of $DISPLAY, through the
     server's XTEST extension: the server reports them as it would a person's, so
     a plug-in's editor handles them as it handles real input. Each call returns
     once the server has taken it. One thread; allocates; a display that cannot be
@@ -43,12 +44,20 @@ public:
     void pressShift();
     void releaseShift();
 
+    /** Types text key by key: characters of keys pressed without Shift (digits,
+        lower-case letters, '.', '-'). */
+    void type (const std::string& text);
+
+    /** Presses and releases Return. */
+    void pressReturn();
+
     /** The shown windows that bypass window management (menus and tooltips),
         top-level on the screen. */
     std::vector<Area> findTemporaryWindows() const;
 
 private:
     void pressKey (bool down);
+    void tapKey (unsigned long keySymbol);
 
     ::_XDisplay* display = nullptr;
     bool buttonDown = false;

@@ -1,0 +1,321 @@
+#include "editor/BrinkUI.h"
+
+#include "framework/values/Localization.h"
+#include "gui/header/ProcessorHeaderComponent.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/host/ScopedTwm.h"
+#include "tests/host/X11HostWindow.h"
+#include "tests/host/X11UserInput.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedPresetFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace rimo::editor
+{
+namespace
+{
+    using audio::BrinkProcessor;
+    using audio::Limiter;
+
+    constexpr int stepMs = 40;
+    constexpr int boxSettleMs = 300;
+
+    /** The first shown top-level window other than the editor's: a message box or
+        a dialog. */
+    juce::TopLevelWindow* findBox (const juce::Component& editorWindow)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<juce::TopLevelWindow*> (desktop.getComponent (i)))
+                if (window != &editorWindow && window->isShowing())
+                    return window;
+
+        return nullptr;
+    }
+
+    juce::Component* findDescendant (juce::Component& parent, const std::function<bool (juce::Component&)>& matches)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (matches (*child))
+                return child;
+
+            if (auto* inner = findDescendant (*child, matches))
+                return inner;
+        }
+
+        return nullptr;
+    }
+
+    juce::Component* findButton (juce::Component& parent, const juce::String& text)
+    {
+        return findDescendant (parent, [&text] (juce::Component& child) {
+            auto* button = dynamic_cast<juce::Button*> (&child);
+            return button != nullptr && button->getButtonText() == text;
+        });
+    }
+
+    // Menu items are no components of a public type; their accessibility title is their text.
+    juce::Component* findTitled (juce::Component& parent, const juce::String& title)
+    {
+        return findDescendant (parent, [&title] (juce::Component& child) {
+            auto* handler = child.getAccessibilityHandler();
+            return handler != nullptr && handler->getTitle() == title;
+        });
+    }
+
+    enum class WindowManager
+    {
+        none,
+        twm
+    };
+
+    /** How the editor is shown: under which window manager, at which host scale. */
+    struct Setup
+    {
+        WindowManager windowManager;
+        float hostScale;
+    };
+
+    std::string setupName (const ::testing::TestParamInfo<Setup>& info)
+    {
+        return std::string (info.param.windowManager == WindowManager::twm ? "Twm" : "NoWindowManager") + "AtScale"
+               + std::to_string (juce::roundToInt (info.param.hostScale * 100.0f)) + "Percent";
+    }
+
+    /** The product editor embedded in a host's window on the display, as a
+        plug-in's editor is, used through the display's pointer and keys as a
+        person uses it; with twm, focus follows the pointer. The host scale is the
+        editor's transform, as the plug-in wrappers set it; 1.5 is the largest at
+        which the editor fits the 1280 pixels wide display the tests run on. */
+    class BrinkUIKeyboardFocusTest : public ::testing::TestWithParam<Setup>
+    {
+    protected:
+        BrinkUIKeyboardFocusTest()
+        {
+            if (windowManager != nullptr && ! windowManager->waitUntilFramed (hostWindow.getWindowId()))
+                throw std::runtime_error ("twm did not frame the host window");
+
+            const auto scale = GetParam().hostScale;
+            const auto width = juce::roundToInt (BrinkUI::initialWidth * scale);
+            const auto height = juce::roundToInt (BrinkUI::initialHeight * scale);
+            hostWindow.setSize (width, height);
+            window.setBounds (0, 0, width, height);
+            editor->setTransform (juce::AffineTransform::scale (scale));
+            window.addAndMakeVisible (*editor);
+            window.addToDesktop (0, reinterpret_cast<void*> (hostWindow.getWindowId()));
+            window.setVisible (true);
+            test::runMessageLoop (boxSettleMs);
+        }
+
+        ~BrinkUIKeyboardFocusTest() override
+        {
+            while (auto* box = findBox (window))
+            {
+                box->exitModalState (0);
+                box->setVisible (false);
+                test::runMessageLoop (stepMs);
+            }
+
+            window.removeAllChildren();
+            localization::setCurrentLanguageCode (localization::getLanguageCode (initialLanguage));
+        }
+
+        gui::ProcessorHeaderComponent& header() const
+        {
+            for (auto* child : editor->getChildren())
+                if (auto* found = dynamic_cast<gui::ProcessorHeaderComponent*> (child))
+                    return *found;
+
+            throw std::runtime_error ("no header");
+        }
+
+        juce::Component& child (const char* name) const
+        {
+            for (auto* component : editor->getChildren())
+                if (component->getName() == name)
+                    return *component;
+
+            throw std::runtime_error ("no child of that name");
+        }
+
+        juce::Label& valueBoxOf (const char* sliderName) const
+        {
+            for (auto* component : child (sliderName).getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (component))
+                    return *label;
+
+            throw std::runtime_error ("no value box");
+        }
+
+        /** A quick click: the editor handles the press and the release together,
+            as it does when its host runs its messages between two of its own. */
+        void clickOn (const juce::Component& component)
+        {
+            const auto centre = component.getScreenBounds().getCentre();
+            input.moveTo (centre.x, centre.y);
+            test::runMessageLoop (stepMs);
+            input.pressButton();
+            input.releaseButton();
+            test::runMessageLoop (stepMs);
+        }
+
+        juce::Component* findMenuItem (const juce::String& text) const
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* menu = desktop.getComponent (i); menu != &window)
+                    if (auto* item = findTitled (*menu, text))
+                        return item;
+
+            return nullptr;
+        }
+
+        /** Clicks opener, then the item of that text in the menu it shows. */
+        void chooseFromMenu (const juce::Component& opener, const juce::String& itemText)
+        {
+            clickOn (opener);
+            juce::Component* item = nullptr;
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return (item = findMenuItem (itemText)) != nullptr; })) << itemText;
+
+            // A menu takes a release only some 250 ms after it showed.
+            const auto centre = item->getScreenBounds().getCentre();
+            input.moveTo (centre.x, centre.y);
+            test::runMessageLoop (boxSettleMs);
+            input.pressButton();
+            test::runMessageLoop (stepMs);
+            input.releaseButton();
+            test::runMessageLoop (stepMs);
+        }
+
+        /** Closes the shown box with its button of that text; false when there is
+            no such box or it stays. */
+        bool closeBoxWith (const juce::String& buttonText)
+        {
+            if (! test::runMessageLoopUntil ([this] { return findBox (window) != nullptr; }))
+                return false;
+
+            test::runMessageLoop (boxSettleMs);
+            auto* button = findButton (*findBox (window), buttonText);
+
+            if (button == nullptr)
+                return false;
+
+            clickOn (*button);
+            return test::runMessageLoopUntil ([this] { return findBox (window) == nullptr; });
+        }
+
+        void typeIntoValueBox (const char* sliderName, const std::string& text)
+        {
+            auto& box = valueBoxOf (sliderName);
+            clickOn (box);
+            ASSERT_TRUE (test::runMessageLoopUntil ([&box] { return box.isBeingEdited(); }));
+            input.type (text);
+            input.pressReturn();
+            test::runMessageLoop (boxSettleMs);
+        }
+
+        void pasteNoPreset()
+        {
+            juce::SystemClipboard::copyTextToClipboard ("no preset");
+            chooseFromMenu (header().getCurrentPresetButton(), "Paste from clipboard");
+        }
+
+        void savePresetFileAs (const juce::File& file)
+        {
+            chooseFromMenu (header().getCurrentPresetButton(), "Save user preset file...");
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetFileDialog() != nullptr; }));
+            auto* dialog = editor->getPresetFileDialog();
+            dialog->getBrowser().setFileName (file.getFileName());
+            dialog->exitModalState (1);
+        }
+
+        void chooseAnotherLanguage()
+        {
+            editor->setProperty (audio::ProcessorUI::languagePropertyId, initialLanguage == localization::Language::German
+                                                                             ? localization::Language::French
+                                                                             : localization::Language::German);
+        }
+
+        bool fitsTheDisplay() const
+        {
+            const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            return display != nullptr && display->totalArea.contains (window.getScreenBounds());
+        }
+
+        float parameter (std::int32_t index) const { return processor->getParameterValue (index); }
+
+        test::ScopedDarkTheme theme;
+        test::ScopedPresetFolders folders { "Brink" };
+        const localization::Language initialLanguage = localization::getCurrentLanguage();
+        std::shared_ptr<BrinkProcessor> processor = std::make_shared<BrinkProcessor> (&BrinkUI::create);
+        std::unique_ptr<BrinkUI> editor = std::make_unique<BrinkUI> (*processor);
+        std::unique_ptr<test::ScopedTwm> windowManager = GetParam().windowManager == WindowManager::twm ? std::make_unique<test::ScopedTwm>() : nullptr;
+        test::X11HostWindow hostWindow;
+        juce::Component window;
+        test::X11UserInput input;
+    };
+} // namespace
+
+TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesItsParameter)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        // Null where opening chooses a menu item, which closes the menu.
+        const char* closingButton;
+    };
+
+    if (! fitsTheDisplay())
+        GTEST_SKIP() << "the display is too small for the editor at this scale; test.sh runs the tests on 1280 x 1024";
+
+    const auto takenName = folders.userFolder().getChildFile ("Taken");
+    folders.userFolder().createDirectory();
+    takenName.withFileExtension ("xml").replaceWithText ("<Preset/>");
+
+    const Case cases[] = {
+        { "About", [this] { chooseFromMenu (header().getMenuButton(), "About Brink..."); }, "OK" },
+        { "Help", [this] { chooseFromMenu (header().getMenuButton(), "Help..."); }, "OK" },
+        { "Preset not loaded", [this] { pasteNoPreset(); }, "OK" },
+        { "File already exists, Overwrite", [this, takenName] { savePresetFileAs (takenName); }, "Overwrite" },
+        { "File already exists, Cancel", [this, takenName] { savePresetFileAs (takenName); }, "Cancel" },
+        { "Language changed", [this] { chooseAnotherLanguage(); }, "OK" },
+        { "preset file dialog", [this] { chooseFromMenu (header().getCurrentPresetButton(), "Save user preset file..."); }, "Cancel" },
+        { "oversampling menu", [this] { chooseFromMenu (child ("Oversampling"), "2x"); }, nullptr },
+        { "range menu", [this] { chooseFromMenu (child ("dynamicRangeButton"), "-40"); }, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor->setParameterValue (Limiter::attackTimeIndex, 2.0f, nullptr, false);
+        editor->updateFromProcessor();
+
+        c.open();
+
+        if (c.closingButton != nullptr)
+        {
+            ASSERT_TRUE (closeBoxWith (c.closingButton));
+        }
+
+        typeIntoValueBox ("Attack time", "5");
+
+        EXPECT_EQ (parameter (Limiter::attackTimeIndex), 5.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Setups, BrinkUIKeyboardFocusTest,
+                          ::testing::Values (Setup { WindowManager::none, 1.0f }, Setup { WindowManager::none, 1.5f },
+                                             Setup { WindowManager::twm, 1.0f }, Setup { WindowManager::twm, 1.5f }),
+                          setupName);
+
+} // namespace rimo::editor
