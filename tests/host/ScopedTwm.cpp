@@ -34,6 +34,20 @@ namespace
     // the queries of other clients (JUCE's of a frame twm has just dropped, say).
     XErrorHandler handlerBeforeTwm = nullptr;
 
+    /** Whether the child process ends within a second; reaps it when it does. */
+    bool hasEnded (pid_t child)
+    {
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            if (waitpid (child, nullptr, WNOHANG) == child)
+                return true;
+
+            std::this_thread::sleep_for (attemptInterval);
+        }
+
+        return false;
+    }
+
     Window parentOf (Display* display, Window window)
     {
         Window root = 0, parent = 0;
@@ -150,7 +164,15 @@ void ScopedTwm::stop()
     if (manager > 0)
     {
         kill (manager, SIGTERM);
-        waitpid (manager, nullptr, 0);
+
+        // twm's handler only notes the signal for its event loop, which misses
+        // one that comes just before it waits for the display.
+        if (! hasEnded (manager))
+        {
+            kill (manager, SIGKILL);
+            waitpid (manager, nullptr, 0);
+        }
+
         manager = -1;
     }
 
