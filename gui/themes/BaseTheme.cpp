@@ -150,6 +150,14 @@ void BaseTheme::preparePopupMenuWindow (juce::Component& window)
 {
     juce::LookAndFeel_V3::preparePopupMenuWindow (window);
     FocusReturn::watch (window, nullptr);
+
+    // A menu given the window focus, as the editor's window is when its focus
+    // event comes after the click that opened the menu, holds it as a component
+    // too: the framework's menu closes once no component and no window of its
+    // own has the focus, after one of its windows had it, which a window manager
+    // whose focus follows the pointer brings about as the pointer moves onto the
+    // menu.
+    window.setWantsKeyboardFocus (true);
 }
 
 juce::AlertWindow* BaseTheme::createAlertWindow (const juce::String& title, const juce::String& message,

@@ -313,6 +313,37 @@ TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesIt
     }
 }
 
+// With focus following the pointer, the window manager takes the focus from the
+// editor's window as the pointer leaves it for the menu, which had been given the
+// focus the editor's window heard of only after the click.
+TEST_P (BrinkUIKeyboardFocusTest, AMenuTheFirstClickOpensStaysOpenAsThePointerMovesOntoIt)
+{
+    if (! fitsTheDisplay())
+        GTEST_SKIP() << "the display is too small for the editor at this scale; test.sh runs the tests on 1280 x 1024";
+
+    const juce::String itemText ("Paste from clipboard");
+    auto& opener = header().getCurrentPresetButton();
+    clickOn (opener);
+    juce::Component* item = nullptr;
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return (item = findMenuItem (itemText)) != nullptr; }));
+
+    const auto from = opener.getScreenBounds().getCentre();
+    const auto to = item->getScreenBounds().getCentre();
+    constexpr int steps = 10;
+
+    for (int step = 1; step <= steps; ++step)
+    {
+        input.moveTo (from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps);
+        test::runMessageLoop (stepMs);
+    }
+
+    test::runMessageLoop (2 * boxSettleMs);
+    EXPECT_NE (findMenuItem (itemText), nullptr);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::runMessageLoop (stepMs);
+}
+
 INSTANTIATE_TEST_SUITE_P (Setups, BrinkUIKeyboardFocusTest,
                           ::testing::Values (Setup { WindowManager::none, 1.0f }, Setup { WindowManager::none, 1.5f },
                                              Setup { WindowManager::twm, 1.0f }, Setup { WindowManager::twm, 1.5f }),
