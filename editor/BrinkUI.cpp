@@ -293,8 +293,7 @@ void BrinkUI::sliderDragStarted (juce::Slider*)
     if (manager == nullptr || gestureStartState != nullptr)
         return;
 
-    gestureStartState = std::make_shared<files::MemoryStream>();
-    manager->storeState (gestureStartState);
+    gestureStartState = manager->takeSnapshot();
 }
 
 void BrinkUI::sliderDragEnded (juce::Slider* slider)

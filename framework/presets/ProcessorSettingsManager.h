@@ -130,9 +130,12 @@ public:
     /** Records the current state for undo and forgets every redo snapshot. */
     void pushUndoState();
 
-    /** Records earlierState, a snapshot storeState wrote when a user's gesture
-        began, for undo and forgets every redo snapshot, when the state has
-        changed since; otherwise changes nothing, so a gesture that changed
+    /** The current state as storeState writes it, the form of an undo step.
+        Allocates. */
+    std::shared_ptr<files::MemoryStream> takeSnapshot();
+
+    /** Records earlierState, taken by takeSnapshot when a user's gesture began,
+        for undo and forgets every redo snapshot, when the state has changed since; otherwise changes nothing, so a gesture that changed
         nothing leaves undo and redo as they were. True when it recorded.
         Allocates. */
     bool pushUndoStateIfChanged (std::shared_ptr<files::MemoryStream> earlierState);
@@ -301,7 +304,6 @@ public:
 
 private:
     void findPresetFolders();
-    std::shared_ptr<files::MemoryStream> takeSnapshot();
     void stepTo (std::vector<std::shared_ptr<files::MemoryStream>>& from, std::vector<std::shared_ptr<files::MemoryStream>>& keep);
     void notifyPresetName();
     void loadResetPreset();

@@ -120,6 +120,19 @@ namespace
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    /** Opens and resumes the effect at 48 kHz and opens its editor into window, at
+        the editor's size; whether the editor is embedded there. */
+    bool startWithEditor (Vst2Host& host, X11HostWindow& window)
+    {
+        host.open();
+        host.setSampleRate (48000.0f);
+        host.setBlockSize (512);
+        host.resume();
+
+        window.setSize (editorWidth, editorHeight);
+        return host.openEditor (window.getWindowId()) && window.waitForEmbeddedSize ([&] { host.idle(); }).has_value();
+    }
+
     std::vector<float> valuesOf (const Vst2Host& host)
     {
         std::vector<float> values;
@@ -192,14 +205,7 @@ TEST (Vst2ModuleEditorTest, TellsTheHostTheUsersChangesAsGesturesAndNoneOfItsOwn
     {
         X11HostWindow window;
         Vst2Host host (BRINK_VST2_MODULE);
-        host.open();
-        host.setSampleRate (48000.0f);
-        host.setBlockSize (512);
-        host.resume();
-
-        window.setSize (editorWidth, editorHeight);
-        ASSERT_TRUE (host.openEditor (window.getWindowId())) << c.name;
-        ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.idle(); }).has_value()) << c.name;
+        ASSERT_TRUE (startWithEditor (host, window)) << c.name;
 
         test::EditorUser user (0, 0, [&host] (int milliseconds) { runFor (host, milliseconds); });
         HostChanges hostChanges (host);
@@ -236,14 +242,7 @@ TEST (Vst2ModuleEditorTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPai
         {
             X11HostWindow window;
             Vst2Host host (BRINK_VST2_MODULE);
-            host.open();
-            host.setSampleRate (48000.0f);
-            host.setBlockSize (512);
-            host.resume();
-
-            window.setSize (editorWidth, editorHeight);
-            ASSERT_TRUE (host.openEditor (window.getWindowId())) << c.name;
-            ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.idle(); }).has_value()) << c.name;
+            ASSERT_TRUE (startWithEditor (host, window)) << c.name;
             test::EditorUser (0, 0, [&host] (int milliseconds) { runFor (host, milliseconds); }).leave (c.what);
             const auto before = valuesOf (host);
             const auto since = host.getCallbacks().size();

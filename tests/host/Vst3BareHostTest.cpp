@@ -31,6 +31,18 @@ namespace
 
     constexpr int blockSize = 512;
 
+    /** Sets the plug-in up at 48 kHz, activates it and starts processing; whether
+        the set-up was taken. */
+    bool startProcessing (Vst3Host& host)
+    {
+        if (! host.setupProcessing (48000.0, blockSize))
+            return false;
+
+        host.setActive (true);
+        host.setProcessing (true);
+        return true;
+    }
+
     /** The host's audio thread: silent stereo blocks back to back, from
         construction until destruction. */
     class AudioThread
@@ -131,9 +143,7 @@ TEST (Vst3BareHostTest, RestartsFindTheCallbackLockFreeWithTheEditorAttached)
     {
         X11HostWindow window;
         Vst3Host host (BRINK_VST3_BINARY);
-        ASSERT_TRUE (host.setupProcessing (48000.0, blockSize));
-        host.setActive (true);
-        host.setProcessing (true);
+        ASSERT_TRUE (startProcessing (host));
         ASSERT_TRUE (host.openEditor (window)) << c.change;
         host.runLoop (100ms);
 
@@ -189,9 +199,7 @@ TEST (Vst3BareHostTest, AProgramTheHostChoosesReachesItsCopyOfTheValues)
         const auto attack = host.findParameter ("Attack time");
         const auto program = host.findProgramParameter();
         ASSERT_TRUE (output && attack && program) << context;
-        ASSERT_TRUE (host.setupProcessing (48000.0, blockSize));
-        host.setActive (true);
-        host.setProcessing (true);
+        ASSERT_TRUE (startProcessing (host));
         if (withEditor)
         {
             ASSERT_TRUE (host.openEditor (window)) << context;
@@ -229,9 +237,7 @@ TEST (Vst3BareHostTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPainted
         {
             X11HostWindow window;
             Vst3Host host (BRINK_VST3_BINARY);
-            ASSERT_TRUE (host.setupProcessing (48000.0, blockSize));
-            host.setActive (true);
-            host.setProcessing (true);
+            ASSERT_TRUE (startProcessing (host));
             ASSERT_TRUE (host.openEditor (window)) << c.name;
             ASSERT_TRUE (window.waitForEmbeddedSize ([&] { host.runLoop (5ms); }).has_value()) << c.name;
             test::EditorUser (0, 0, [&host] (int milliseconds) { host.runLoop (std::chrono::milliseconds (milliseconds)); })
