@@ -257,4 +257,23 @@ TEST (Vst2ModuleEditorTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPai
     }
 }
 
+// Out of order: the host ends the effect while it is resumed and its editor open.
+TEST (Vst2ModuleEditorTest, ClosesFromAnotherThreadWhileResumedWithTheEditorOpen)
+{
+    for (const auto& c : test::leftOpenCases)
+    {
+        for (int cycle = 0; cycle < 3; ++cycle)
+        {
+            X11HostWindow window;
+            Vst2Host host (BRINK_VST2_MODULE);
+            ASSERT_TRUE (startWithEditor (host, window)) << c.name;
+            test::EditorUser (0, 0, [&host] (int milliseconds) { runFor (host, milliseconds); }).leave (c.what);
+            const auto since = host.getCallbacks().size();
+
+            host.close();
+            EXPECT_TRUE (heardSince (host, since).perParameter().empty()) << c.name << ", cycle " << cycle;
+        }
+    }
+}
+
 } // namespace rimo
