@@ -39,6 +39,10 @@ ProcessorWrapper::ProcessorWrapper (std::shared_ptr<audio::BaseAudioProcessor> p
 
 ProcessorWrapper::~ProcessorWrapper()
 {
+    // The host may end the plug-in on a thread of its own while the message thread
+    // loads a program handed over.
+    programHandoff.stop();
+
     try
     {
         // The framework's codes pass through the translation hook; the file keeps
@@ -60,6 +64,10 @@ ProcessorWrapper::~ProcessorWrapper()
 
 void ProcessorWrapper::createParameterWrappers()
 {
+    hostEditedSinceHandOver = std::vector<std::atomic<bool>> (static_cast<std::size_t> (processor->getNumParameters()));
+    for (auto& edited : hostEditedSinceHandOver)
+        edited.store (false);
+
     for (std::int32_t index = 0; index < processor->getNumParameters(); ++index)
     {
         if (! processor->hasParameter (index))
@@ -126,8 +134,9 @@ void ProcessorWrapper::parameterInfoChanged (std::int32_t index)
         parameter->second->refreshInfo();
 }
 
-void ProcessorWrapper::parameterChanged (std::int32_t, float, const void*)
+void ProcessorWrapper::parameterChanged (std::int32_t index, float, const void* sender)
 {
+    noteHostEdit (index, sender);
     noteLatencyChange();
 }
 

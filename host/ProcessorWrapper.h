@@ -16,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,13 +148,17 @@ public:
     static constexpr std::uint32_t programChangeHoldOffMs = 200;
 
     int getNumPrograms() override;
+    /** The program handed over to the message thread and not yet loaded, else
+        the settings manager's current preset. Any thread. */
     int getCurrentProgram() override;
     /** Loads the preset, unless the index is outside the list or a state was
         restored less than 200 ms ago; the host hears none of its gestures. Then
         as after a chunk its latency is announced, and the host is told that the
-        program changed, so that it reads the values again. Any thread: called off
-        the message thread by any host but a VST 2.4 one, it hands the load to the
-        message thread, and a following block takes the values. */
+        program changed, so that it reads the values again. Any thread, loading
+        where it is called, but on the thread that runs the blocks (the last
+        block's) in any host but a VST 2.4 one: there it hands the program to the
+        message thread without allocating or locking, and a later state, program
+        or host edit of a value wins over it. */
     void setCurrentProgram (int index) override;
     /** The preset's name; empty outside the list. */
     const juce::String getProgramName (int index) override;
@@ -177,7 +183,8 @@ public:
     /** Marks the older form: the name as single-byte characters up to a zero byte. */
     static constexpr std::uint64_t snapshotPresetNameTag = StateChunk::snapshotPresetNameTag;
 
-    /** Both variants give the same chunk; the block ends up exactly as long. */
+    /** Both variants give the same chunk; the block ends up exactly as long. Not
+        while a program handed over loads. */
     void getStateInformation (juce::MemoryBlock& destination) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destination) override;
 
@@ -188,7 +195,7 @@ public:
         to take the settings, so that a host reading the latency before its next
         prepare reads the loaded settings'), and a VST 2.4 host is asked to read
         the parameter values again. Starts the 200 ms hold-off of program changes
-        in any case. */
+        in any case, and drops a program handed over and not yet loaded. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
@@ -298,8 +305,12 @@ private:
 
     // Programs and state.
     ProcessorSettingsManager* getSettingsManager() const;
-    void loadHostProgram (int index);
-    void refreshAfterStateLoad();
+    bool applyHostProgram (int index);
+    void loadHandedOverProgram();
+    void noteHostEdit (std::int32_t index, const void* sender);
+    void changeSettingsForHost (const std::function<void()>& change);
+    void takeLoadedSettings();
+    void tellHostOfLoadedSettings (bool programChanged);
 
     // Settings file and translations.
     juce::String getSettingsApplicationName() const;
@@ -332,6 +343,12 @@ private:
     std::atomic<std::int32_t> askedBlockDelay { noBlockDelayAsked };
     /** Between prepareToPlay and releaseResources, when blocks may run. */
     std::atomic<bool> prepared { false };
+    /** The thread that ran the last block. */
+    std::atomic<std::thread::id> blockThread {};
+    /** Held by the host's state and program calls and by the load of a program
+        handed over; the thread holding it, which tells the host afterwards. */
+    std::mutex hostSettingsMutex;
+    std::atomic<std::thread::id> hostSettingsChanger {};
     std::shared_ptr<audio::BaseAudioProcessor> processor;
     OutputAligner outputAligner;
     // One signal per bus for the block being processed; the lists keep their
@@ -340,7 +357,10 @@ private:
     std::vector<audio::Signal<float>> busOutputs;
     std::map<std::int32_t, ParameterWrapper*> parameterWrappers;
     MillisecondCounter millisecondCounter = juce::Time::getMillisecondCounter;
-    ProgramHandoff programHandoff { [this] (int index) { loadHostProgram (index); } };
+    /** By parameter index: a host edit came after the program handed over. */
+    std::vector<std::atomic<bool>> hostEditedSinceHandOver;
+    // Last, so that it stops before anything it loads into goes.
+    ProgramHandoff programHandoff { [this] { loadHandedOverProgram(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorWrapper)
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <thread>
 
 namespace rimo
 {
@@ -58,6 +59,7 @@ void ProcessorWrapper::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 void ProcessorWrapper::processBlockInternal (juce::AudioBuffer<float>& buffer, bool bypass)
 {
     const kit::ScopedDenormalsFlushed denormalsFlushed;
+    blockThread.store (std::this_thread::get_id());
 
     if (buffer.getNumSamples() <= 0)
         return;
@@ -135,10 +137,14 @@ void ProcessorWrapper::noteLatencyChange()
 // JUCE stores the latency without synchronisation, so one thread tells it at a
 // time, and none waits for another: a thread that finds another telling leaves
 // its request to that one, which reads the latency again until no request is
-// left. The latency of the last change is therefore always told.
+// left. The latency of the last change is therefore always told. A host's change
+// of the settings tells it once its lock is free.
 void ProcessorWrapper::tellHostLatency()
 {
     latencyToTell.store (true);
+
+    if (hostSettingsChanger.load() == std::this_thread::get_id())
+        return;
 
     while (latencyToTell.load() && ! latencyTelling.test_and_set())
     {

@@ -1,5 +1,8 @@
 #include "host/ProcessorWrapper.h"
 
+#include <thread>
+#include <vector>
+
 namespace rimo
 {
 
@@ -16,6 +19,9 @@ int ProcessorWrapper::getNumPrograms()
 
 int ProcessorWrapper::getCurrentProgram()
 {
+    if (const auto pending = programHandoff.getPending())
+        return *pending;
+
     const auto* manager = getSettingsManager();
     return manager != nullptr ? manager->getCurrentPresetIndex() : 0;
 }
@@ -25,28 +31,71 @@ void ProcessorWrapper::setCurrentProgram (int index)
     if (millisecondCounter() - lastStateLoadTime.load() < programChangeHoldOffMs)
         return;
 
-    // A preset is a file, never read on the thread that runs the blocks, where a
-    // VST3 host's program parameter arrives. A VST 2.4 host reads the latency right
-    // after effSetProgram, so it loads where it is sent.
-    if (wrapperType != wrapperType_VST && ! juce::MessageManager::existsAndIsCurrentThread())
+    // A preset is a file, never read on the thread that runs the blocks: a host
+    // playing the program's automation from there hands it over. A VST 2.4 host
+    // reads the latency right after effSetProgram, so it loads where it is sent.
+    if (wrapperType != wrapperType_VST && blockThread.load() == std::this_thread::get_id())
+    {
+        for (auto& edited : hostEditedSinceHandOver)
+            edited.store (false);
+
         programHandoff.handOver (index);
-    else
-        loadHostProgram (index);
+        return;
+    }
+
+    bool loaded = false;
+    changeSettingsForHost ([&] {
+        programHandoff.drop();
+        loaded = applyHostProgram (index);
+    });
+
+    if (loaded)
+        tellHostOfLoadedSettings (true);
 }
 
-void ProcessorWrapper::loadHostProgram (int index)
+void ProcessorWrapper::loadHandedOverProgram()
+{
+    bool loaded = false;
+    changeSettingsForHost ([&] {
+        if (const auto index = programHandoff.take())
+            loaded = applyHostProgram (*index);
+    });
+
+    if (loaded)
+        tellHostOfLoadedSettings (true);
+}
+
+// The host's edits made after it handed a program over came later, so they stay.
+// The host chose the program: the preset's gestures are no news to it, but its
+// values are, and it reads them again.
+bool ProcessorWrapper::applyHostProgram (int index)
 {
     auto* manager = getSettingsManager();
 
     if (manager == nullptr || index < 0 || index >= manager->getNumPresets())
-        return;
+        return false;
 
-    // The host chose the program: the preset's gestures are no news to it, but its
-    // values are, and it reads them again.
+    std::vector<std::pair<std::int32_t, float>> laterHostEdits;
+    for (const auto& [parameterIndex, parameter] : parameterWrappers)
+        if (hostEditedSinceHandOver[static_cast<std::size_t> (parameterIndex)].exchange (false))
+            laterHostEdits.emplace_back (parameterIndex, processor->getParameterValue (parameterIndex));
+
     const audio::BaseAudioProcessor::HostChangeScope hostChange (*processor);
     manager->loadPreset (index);
-    refreshAfterStateLoad();
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    for (const auto& [parameterIndex, value] : laterHostEdits)
+        processor->setParameterValue (parameterIndex, value, parameterWrappers.at (parameterIndex), true);
+
+    takeLoadedSettings();
+    return true;
+}
+
+void ProcessorWrapper::noteHostEdit (std::int32_t index, const void* sender)
+{
+    const auto parameter = parameterWrappers.find (index);
+
+    if (parameter != parameterWrappers.end() && parameter->second == sender && programHandoff.getPending().has_value())
+        hostEditedSinceHandOver[static_cast<std::size_t> (index)].store (true);
 }
 
 const juce::String ProcessorWrapper::getProgramName (int index)

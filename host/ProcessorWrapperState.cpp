@@ -5,6 +5,7 @@
 #include "host/StateChunk.h"
 
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace rimo
@@ -17,8 +18,10 @@ void ProcessorWrapper::getStateInformation (juce::MemoryBlock& destination)
 
 void ProcessorWrapper::getCurrentProgramStateInformation (juce::MemoryBlock& destination)
 {
-    juce::MemoryOutputStream out (destination, false);
-    writeStateChunk (out);
+    changeSettingsForHost ([&] {
+        juce::MemoryOutputStream out (destination, false);
+        writeStateChunk (out);
+    });
 }
 
 void ProcessorWrapper::setStateInformation (const void* data, int sizeInBytes)
@@ -28,33 +31,63 @@ void ProcessorWrapper::setStateInformation (const void* data, int sizeInBytes)
 
 void ProcessorWrapper::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    // JUCE's VST3 wrapper can pass a negative size for a crafted component state.
-    if (data != nullptr && sizeInBytes > 0)
-    {
-        juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
+    bool loaded = false;
+    changeSettingsForHost ([&] {
+        // The state is the host's last word: a program handed over before it is
+        // not loaded after it.
+        programHandoff.drop();
 
-        if (readStateChunk (in))
-            refreshAfterStateLoad();
-    }
+        // JUCE's VST3 wrapper can pass a negative size for a crafted component state.
+        if (data != nullptr && sizeInBytes > 0)
+        {
+            juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
+            loaded = readStateChunk (in);
+        }
 
-    lastStateLoadTime = millisecondCounter();
+        if (loaded)
+            takeLoadedSettings();
+
+        lastStateLoadTime = millisecondCounter();
+    });
+
+    if (loaded)
+        tellHostOfLoadedSettings (false);
 }
 
-// The latency of the loaded settings is announced as the state loads. A host
-// between a release and the next prepare may read it before it prepares (JUCE's
-// VST3 hosting does), so the processor takes the settings at once there.
-// VST 2.4 hosts keep a copy of the parameter values, which the load changed
-// without telling them.
-void ProcessorWrapper::refreshAfterStateLoad()
+// One host call changes or reads the settings at a time, a program handed over to
+// the message thread included. The host is called only once the lock is free:
+// the latency asked for meanwhile is told afterwards.
+void ProcessorWrapper::changeSettingsForHost (const std::function<void()>& change)
+{
+    const std::scoped_lock lock (hostSettingsMutex);
+    hostSettingsChanger.store (std::this_thread::get_id());
+    const juce::ScopeGuard changed { [this] { hostSettingsChanger.store ({}); } };
+    change();
+}
+
+// A host between a release and the next prepare may read the latency before it
+// prepares (JUCE's VST3 hosting does), so the processor takes the settings at once
+// there.
+void ProcessorWrapper::takeLoadedSettings()
 {
     if (! prepared)
-    {
         reset();
-        tellHostLatency();
-    }
+}
+
+// The latency of the loaded settings is announced as they load. VST 2.4 hosts
+// keep a copy of the parameter values, which the load changed without telling
+// them; after a program every host reads them again.
+void ProcessorWrapper::tellHostOfLoadedSettings (bool programChanged)
+{
+    tellHostLatency();
+
+    auto details = ChangeDetails().withProgramChanged (programChanged);
 
     if (wrapperType == wrapperType_VST)
-        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+        details = details.withParameterInfoChanged (true);
+
+    if (details.programChanged || details.parameterInfoChanged)
+        updateHostDisplay (details);
 }
 
 void ProcessorWrapper::writeStateChunk (juce::OutputStream& out)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -106,8 +109,9 @@ TEST_F (ProcessorWrapperProgramTest, AProgramTheHostChoosesIsNotSentBackButAPres
     }
 }
 
-// A VST3 host's program parameter arrives inside its process call; a VST 2.4 host
-// reads the latency right after effSetProgram, wherever it sends it.
+// A host playing program automation from its audio thread: the preset is read on
+// the message thread, but for VST 2.4, whose hosts read the latency right after
+// effSetProgram. Any other thread loads where it chooses.
 TEST_F (ProcessorWrapperTest, AProgramChosenOnTheBlockThreadLoadsOnTheMessageThreadButFromVst2)
 {
     folders.write ("user/Rimo Digital/Test Processor/Presets/Alpha.xml", presetWithGain (6.0f));
@@ -115,14 +119,16 @@ TEST_F (ProcessorWrapperTest, AProgramChosenOnTheBlockThreadLoadsOnTheMessageThr
     const struct
     {
         juce::AudioProcessor::WrapperType wrapperType;
-        bool loadsOnTheBlockThread;
+        bool onTheBlockThread, loadsThere;
     } cases[] = {
-        { juce::AudioProcessor::wrapperType_VST3, false },
-        { juce::AudioProcessor::wrapperType_VST, true },
+        { juce::AudioProcessor::wrapperType_VST3, true, false },
+        { juce::AudioProcessor::wrapperType_VST3, false, true },
+        { juce::AudioProcessor::wrapperType_VST, true, true },
     };
 
     for (const auto& c : cases)
     {
+        const auto context = "wrapper type " + std::to_string (c.wrapperType) + (c.onTheBlockThread ? ", block thread" : ", other thread");
         const auto processor = std::make_shared<ManagedProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapperType);
         const auto wrapper = wrap (processor);
@@ -130,22 +136,141 @@ TEST_F (ProcessorWrapperTest, AProgramChosenOnTheBlockThreadLoadsOnTheMessageThr
         wrapper->setMillisecondCounter ([] { return 100000u; });
         wrapper->prepareToPlay (48000.0, 64);
 
-        float valueOnTheBlockThread = 0.0f;
+        float valueWhereChosen = 0.0f;
+        int currentWhereChosen = 0;
         std::thread audioThread ([&] {
             juce::AudioBuffer<float> block (2, 64);
             block.clear();
             juce::MidiBuffer midi;
             wrapper->processBlock (block, midi);
-            wrapper->setCurrentProgram (1);
-            valueOnTheBlockThread = processor->getParameterValue (0);
+            if (! c.onTheBlockThread)
+                std::thread ([&] { wrapper->setCurrentProgram (1); }).join();
+            else
+                wrapper->setCurrentProgram (1);
+            valueWhereChosen = processor->getParameterValue (0);
+            currentWhereChosen = wrapper->getCurrentProgram();
         });
         audioThread.join();
 
-        EXPECT_EQ (valueOnTheBlockThread == 6.0f, c.loadsOnTheBlockThread) << "wrapper type " << c.wrapperType;
-        test::runMessageLoop (20);
-        EXPECT_EQ (processor->getParameterValue (0), 6.0f) << "wrapper type " << c.wrapperType;
-        EXPECT_EQ (processor->getCurrentPresetName(), "Alpha") << "wrapper type " << c.wrapperType;
+        EXPECT_EQ (valueWhereChosen == 6.0f, c.loadsThere) << context;
+        EXPECT_EQ (currentWhereChosen, 1) << context << ": the program chosen, loaded or not";
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return processor->getParameterValue (0) == 6.0f; }, 1000)) << context;
+        EXPECT_EQ (processor->getCurrentPresetName(), "Alpha") << context;
     }
+}
+
+// What the host did after handing a program over from its audio thread comes
+// later, and wins: the program is dropped or, after a host edit, loaded under it.
+TEST_F (ProcessorWrapperProgramTest, WhatTheHostDoesAfterHandingAProgramOverWins)
+{
+    const auto chunk = withName (headerAndState (1.0f, 1.0f, 1.0f), "Restored");
+
+    const struct
+    {
+        const char* after;
+        std::function<void (ProcessorWrapper&)> act;
+        juce::String expectedName;
+    } cases[] = {
+        { "a state load", [&] (ProcessorWrapper& w) { w.setStateInformation (chunk.data(), static_cast<int> (chunk.size())); },
+          "Restored" },
+        { "another program, chosen on another thread", [] (ProcessorWrapper& w) { w.setCurrentProgram (2); }, "Beta" },
+        { "a host edit of the gain", [] (ProcessorWrapper& w) { w.getParameters()[0]->setValue (0.25f); }, "Alpha" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processorForCase = std::make_shared<ManagedProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        const auto wrapperForCase = wrap (processorForCase);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        wrapperForCase->setMillisecondCounter ([this] { return now; });
+        wrapperForCase->prepareToPlay (48000.0, 64);
+
+        // The audio thread lives on meanwhile, as a host's does.
+        std::thread ([&] {
+            juce::AudioBuffer<float> block (2, 64);
+            block.clear();
+            juce::MidiBuffer midi;
+            wrapperForCase->processBlock (block, midi);
+            wrapperForCase->setCurrentProgram (1);
+            std::thread ([&] { c.act (*wrapperForCase); }).join();
+        }).join();
+        const auto gainAfterTheHost = processorForCase->getParameterValue (0);
+        test::runMessageLoop (50);
+
+        EXPECT_EQ (processorForCase->getParameterValue (0), gainAfterTheHost) << c.after;
+        EXPECT_NE (gainAfterTheHost, 6.0f) << c.after << ": Alpha's gain, never loaded";
+        EXPECT_EQ (processorForCase->getCurrentPresetName(), c.expectedName) << c.after;
+    }
+}
+
+// The host may end the plug-in on its own thread right after its audio thread
+// handed a program over; nothing of the hand-over may run on the instance after.
+TEST_F (ProcessorWrapperProgramTest, AProgramHandedOverDiesWithTheInstance)
+{
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        auto doomed = wrap (std::make_shared<ManagedProcessor>());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        doomed->setMillisecondCounter ([this] { return now; });
+        doomed->prepareToPlay (48000.0, 64);
+
+        std::atomic<bool> ended { false };
+        std::thread hostThread ([&] {
+            juce::AudioBuffer<float> block (2, 64);
+            block.clear();
+            juce::MidiBuffer midi;
+            doomed->processBlock (block, midi);
+            doomed->setCurrentProgram (1 + cycle % 2);
+            std::this_thread::sleep_for (std::chrono::milliseconds (cycle % 12));
+            doomed.reset();
+            ended = true;
+        });
+        test::runMessageLoopUntil ([&] { return ended.load(); }, 1000);
+        hostThread.join();
+        test::runMessageLoop (15);
+    }
+}
+
+// Run under ThreadSanitizer: the message thread loads what the audio thread hands
+// over while the host saves and restores the state on a thread of its own.
+TEST_F (ProcessorWrapperProgramTest, AProgramHandedOverAndTheHostsStateCallsNeverOverlap)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    const auto shared = wrap (std::make_shared<ManagedProcessor>());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    shared->setMillisecondCounter ([] { return 100000u; });
+    shared->prepareToPlay (48000.0, 64);
+
+    constexpr int rounds = 100;
+    std::atomic<int> running { 2 };
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> block (2, 64);
+        juce::MidiBuffer midi;
+        for (int round = 0; round < rounds; ++round)
+        {
+            block.clear();
+            shared->processBlock (block, midi);
+            shared->setCurrentProgram (1 + round % 2);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        --running;
+    });
+    std::thread hostThread ([&] {
+        juce::MemoryBlock state;
+        for (int round = 0; round < rounds; ++round)
+        {
+            shared->getStateInformation (state);
+            shared->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        --running;
+    });
+
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return running.load() == 0; }, 20000));
+    audioThread.join();
+    hostThread.join();
 }
 
 TEST_F (ProcessorWrapperProgramTest, RenamesProgramsInMemory)

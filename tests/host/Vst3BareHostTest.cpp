@@ -13,9 +13,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,6 +227,229 @@ TEST (Vst3BareHostTest, AProgramTheHostChoosesReachesItsCopyOfTheValues)
         host.editParameter (*output, defaultOutput);
         EXPECT_NEAR (peakOfALoudSine (host), -1.0, 0.2) << context << ": the host's edit afterwards";
         host.runLoop (20ms);
+    }
+}
+
+namespace
+{
+    /** Two user presets apart from the defaults in level and latency, listed after
+        "Reset" by name. */
+    void writeTwoPresets()
+    {
+        const auto presets = test::PrivateUserFolder::get() / "Rimo Digital" / "Brink" / "Presets";
+        std::filesystem::create_directories (presets);
+        std::ofstream (presets / "Loud.xml") << "<Preset><ParameterSettings><Parameter id=\"1\" value=\"-3\"/>"
+                                                "<Parameter id=\"4\" value=\"2\"/></ParameterSettings><CustomData/></Preset>";
+        std::ofstream (presets / "Soft.xml") << "<Preset><ParameterSettings><Parameter id=\"1\" value=\"-6\"/>"
+                                                "<Parameter id=\"4\" value=\"20\"/></ParameterSettings><CustomData/></Preset>";
+    }
+
+    constexpr double resetProgram = 0.0, loudProgram = 0.5, softProgram = 1.0;
+
+    /** What a host finds the plug-in running: the controller's copies of two
+        values, the latency, and the level its output reaches. */
+    struct Running
+    {
+        double output = 0.0;
+        std::string lookAheadText;
+        Steinberg::uint32 latency = 0;
+        double peakDb = 0.0;
+    };
+
+    Running findRunning (Vst3Host& host)
+    {
+        Running running { host.getValue (*host.findParameter ("Output level")),
+                          host.getValueText (*host.findParameter ("Look-ahead time")), host.getAudioProcessor().getLatencySamples() };
+        // On a thread of its own, so that this one never ran a block.
+        std::thread ([&] { running.peakDb = peakOfALoudSine (host); }).join();
+        return running;
+    }
+
+    /** Holds the plug-in's message thread inside a restart it sent from there,
+        until released: what the plug-in left for that thread waits meanwhile. */
+    class MessageThreadHold
+    {
+    public:
+        explicit MessageThreadHold (Vst3Host& hostToHold)
+            : host (hostToHold)
+        {
+            // Shared with the handler, which may still be waking when this goes.
+            host.onRestart ([gate = gate, uiThread = std::this_thread::get_id()] (int32) {
+                if (std::this_thread::get_id() == uiThread)
+                    return;
+                std::unique_lock lock (gate->mutex);
+                gate->held = true;
+                gate->changed.notify_all();
+                gate->changed.wait_for (lock, 5s, [&gate] { return gate->released; });
+            });
+        }
+
+        ~MessageThreadHold()
+        {
+            {
+                const std::scoped_lock lock (gate->mutex);
+                gate->released = true;
+            }
+            gate->changed.notify_all();
+            host.onRestart ({});
+        }
+
+        MessageThreadHold (const MessageThreadHold&) = delete;
+        MessageThreadHold& operator= (const MessageThreadHold&) = delete;
+
+        /** A look-ahead edit, whose latency the plug-in tells from its own thread;
+            whether that thread is held within two seconds. */
+        bool hold()
+        {
+            host.editParameter (*host.findParameter ("Look-ahead time"), 0.5);
+            std::unique_lock lock (gate->mutex);
+            return gate->changed.wait_for (lock, 2s, [this] { return gate->held; });
+        }
+
+    private:
+        struct Gate
+        {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool held = false, released = false;
+        };
+
+        Vst3Host& host;
+        const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    };
+} // namespace
+
+// Hosts restore a project with a program and then the state, and play program
+// changes and edits back to back: each takes effect in the order the host made
+// it. The plug-in's own thread is kept from running meanwhile (held in a restart
+// without the editor; not run by the host's UI thread with it), so that nothing
+// handed to it could still come last. The controller's copies follow at once;
+// the host hears of each program after its call, with no gestures.
+TEST (Vst3BareHostTest, WhatTheHostDidLastIsWhatThePluginRuns)
+{
+    writeTwoPresets();
+
+    constexpr double editedOutput = 0.9;
+    const struct
+    {
+        const char* row;
+        // Each batch is made back to back; the UI thread runs the loop between
+        // batches when the editor is attached.
+        int batches;
+        std::function<void (Vst3Host&, const std::vector<char>& savedState, int batch)> act;
+        double expectedProgram;
+        bool outputEdited;
+    } rows[] = {
+        { "the state saved before, loaded", 1,
+          [] (Vst3Host& host, const std::vector<char>& saved, int) {
+              host.editParameter (*host.findProgramParameter(), loudProgram);
+              host.setState (saved);
+          },
+          resetProgram, false },
+        { "the program loaded before, chosen again", 1,
+          [] (Vst3Host& host, const std::vector<char>&, int) {
+              host.editParameter (*host.findProgramParameter(), loudProgram);
+              host.editParameter (*host.findProgramParameter(), resetProgram);
+          },
+          resetProgram, false },
+        { "a host edit", 1,
+          [] (Vst3Host& host, const std::vector<char>&, int) {
+              host.editParameter (*host.findProgramParameter(), loudProgram);
+              host.editParameter (*host.findParameter ("Output level"), editedOutput);
+          },
+          loudProgram, true },
+        { "100 choices", 10,
+          [] (Vst3Host& host, const std::vector<char>&, int) {
+              for (int choice = 0; choice < 10; ++choice)
+                  host.editParameter (*host.findProgramParameter(), choice % 2 == 0 ? softProgram : loudProgram);
+          },
+          loudProgram, false },
+    };
+
+    for (const bool withEditor : { false, true })
+    {
+        const auto column = withEditor ? ", editor attached, controller off the UI thread" : ", no editor";
+        X11HostWindow window;
+        Vst3Host host (BRINK_VST3_BINARY);
+        ASSERT_TRUE (startProcessing (host));
+        if (withEditor)
+        {
+            ASSERT_TRUE (host.openEditor (window)) << column;
+        }
+        host.runLoop (100ms);
+
+        // What each program runs when the host chooses it and then waits.
+        const auto defaults = host.getState();
+        const auto chooseAndWait = [&host] (double program) {
+            host.editParameter (*host.findProgramParameter(), program);
+            host.runLoop (300ms);
+            return findRunning (host);
+        };
+        const Running references[] = { findRunning (host), chooseAndWait (loudProgram) };
+        ASSERT_NE (references[0].latency, references[1].latency) << column;
+
+        for (const auto& r : rows)
+        {
+            const auto context = r.row + std::string (column);
+            host.runLoop (250ms); // past the hold-off of programs after a state
+            chooseAndWait (resetProgram);
+            const auto callsBefore = host.getCalls().size();
+            std::string lookAheadCopyAtOnce;
+            {
+                const AudioThread audio (host);
+                ASSERT_TRUE (audio.waitForBlocks (2)) << context;
+                if (withEditor)
+                {
+                    for (int batch = 0; batch < r.batches; ++batch)
+                    {
+                        std::thread ([&] { r.act (host, defaults, batch); }).join();
+                        EXPECT_TRUE (audio.waitForBlocks (1)) << context;
+                        host.runLoop (20ms);
+                    }
+                }
+                else
+                {
+                    MessageThreadHold hold (host);
+                    ASSERT_TRUE (hold.hold()) << context;
+                    // The edit that holds it reaches the component before what follows.
+                    ASSERT_TRUE (audio.waitForBlocks (2)) << context;
+                    for (int batch = 0; batch < r.batches; ++batch)
+                    {
+                        r.act (host, defaults, batch);
+                        EXPECT_TRUE (audio.waitForBlocks (1)) << context;
+                    }
+                    lookAheadCopyAtOnce = host.getValueText (*host.findParameter ("Look-ahead time"));
+                }
+                host.runLoop (300ms);
+                EXPECT_TRUE (audio.waitForBlocks (2)) << context;
+            }
+
+            const auto running = findRunning (host);
+            const auto& expected = references[r.expectedProgram == loudProgram ? 1 : 0];
+            EXPECT_NEAR (running.output, r.outputEdited ? editedOutput : expected.output, 1.0e-6) << context;
+            EXPECT_EQ (running.lookAheadText, expected.lookAheadText) << context;
+            if (! withEditor)
+            {
+                EXPECT_EQ (lookAheadCopyAtOnce, expected.lookAheadText) << context << ": the controller's copy, at once";
+            }
+            EXPECT_EQ (running.latency, expected.latency) << context;
+            if (! r.outputEdited)
+            {
+                EXPECT_NEAR (running.peakDb, expected.peakDb, 0.1) << context << ": what the plug-in runs";
+            }
+            const auto calls = host.getCalls();
+            const auto callsOfTheRow = calls.begin() + static_cast<std::ptrdiff_t> (callsBefore);
+            EXPECT_TRUE (std::none_of (callsOfTheRow, calls.end(), [] (const Vst3Host::Call& call) { return call.isGesture(); }))
+                << context;
+            // Asked to read the values again, but never inside its own call, where a
+            // host may hold a lock that its restartComponent takes.
+            const auto isValuesRestart = [] (const Vst3Host::Call& call) {
+                return call.kind == Vst3Host::Call::Kind::restartComponent && (call.flags & Steinberg::Vst::kParamValuesChanged) != 0;
+            };
+            EXPECT_TRUE (std::any_of (callsOfTheRow, calls.end(), isValuesRestart)) << context;
+            EXPECT_TRUE (std::none_of (callsOfTheRow, calls.end(), [] (const Vst3Host::Call& call) { return call.insideHostEdit; }))
+                << context;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/host/X11HostWindow.h"
 
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <dlfcn.h>
@@ -303,6 +304,63 @@ private:
 };
 
 //==============================================================================
+/** A stream over bytes in memory, as a host keeps a state in its project. */
+class Vst3Host::Stream : public HostObject<IBStream>
+{
+public:
+    Stream() = default;
+    explicit Stream (std::vector<char> content)
+        : bytes (std::move (content))
+    {
+    }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = std::clamp<std::int64_t> (numBytes, 0, static_cast<std::int64_t> (bytes.size()) - position);
+        std::copy_n (bytes.begin() + position, count, static_cast<char*> (buffer));
+        position += count;
+        if (numBytesRead != nullptr)
+            *numBytesRead = static_cast<int32> (count);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto* const first = static_cast<const char*> (buffer);
+        const auto count = std::max (numBytes, 0);
+        bytes.resize (std::max (bytes.size(), static_cast<std::size_t> (position + count)));
+        std::copy_n (first, count, bytes.begin() + position);
+        position += count;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = count;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto origin = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position
+                                                                        : static_cast<std::int64_t> (bytes.size());
+        position = std::clamp<std::int64_t> (origin + pos, 0, static_cast<std::int64_t> (bytes.size()));
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return kResultOk;
+    }
+
+    const std::vector<char>& getBytes() const noexcept { return bytes; }
+
+private:
+    std::vector<char> bytes;
+    std::int64_t position = 0;
+};
+
+//==============================================================================
 Vst3Host::Vst3Host (const std::string& modulePath)
     : handler (std::make_unique<Handler>()),
       pendingEdits (std::make_unique<ParameterChanges>()),
@@ -424,11 +482,37 @@ void Vst3Host::process (float** inputs, float** outputs, int numSamples)
     audioProcessor->process (data);
 }
 
+namespace
+{
+    thread_local bool insideHostEdit = false;
+}
+
+bool Vst3Host::isInsideHostEdit() noexcept
+{
+    return insideHostEdit;
+}
+
 void Vst3Host::editParameter (Vst::ParamID id, double normalizedValue)
 {
+    insideHostEdit = true;
     controller->setParamNormalized (id, normalizedValue);
+    insideHostEdit = false;
     const std::scoped_lock lock (editLock);
     pendingEdits->set (id, normalizedValue);
+}
+
+std::vector<char> Vst3Host::getState() const
+{
+    Stream state;
+    component->getState (&state);
+    return state.getBytes();
+}
+
+void Vst3Host::setState (const std::vector<char>& state)
+{
+    Stream forComponent (state), forController (state);
+    component->setState (&forComponent);
+    controller->setComponentState (&forController);
 }
 
 std::optional<Vst::ParamID> Vst3Host::findParameter (const std::string& title) const

@@ -34,6 +34,9 @@ class X11HostWindow;
 class Vst3Host
 {
 public:
+    /** Whether this thread is inside editParameter. */
+    static bool isInsideHostEdit() noexcept;
+
     /** One call of the plug-in's to the host's component handler. */
     struct Call
     {
@@ -49,6 +52,10 @@ public:
         Steinberg::Vst::ParamID id = 0;
         double value = 0.0;
         Steinberg::int32 flags = 0;
+        /** The thread the plug-in called from, and whether it called from inside
+            the host's own editParameter call on it. */
+        std::thread::id thread = std::this_thread::get_id();
+        bool insideHostEdit = isInsideHostEdit();
 
         bool isGesture() const noexcept { return kind != Kind::restartComponent; }
     };
@@ -75,8 +82,15 @@ public:
     void process (float** inputs, float** outputs, int numSamples);
 
     /** A host's own edit: the controller's copy takes it, and the next process
-        call carries it to the component. UI thread. */
+        call carries it to the component. UI thread, or another when a test makes
+        the controller's calls off it. */
     void editParameter (Steinberg::Vst::ParamID id, double normalizedValue);
+
+    /** The component's state, as a host saves it in its project. */
+    std::vector<char> getState() const;
+    /** Restores a state as a host opens a project: the component's, then the
+        controller's. */
+    void setState (const std::vector<char>& state);
 
     /** The parameter with that title, or the one that changes programs; none when
         the plug-in has no such parameter. UI thread. */
@@ -111,6 +125,7 @@ private:
     class Handler;
     class Frame;
     class ParameterChanges;
+    class Stream;
 
     void load (const std::string& bundlePath);
     void makeAndConnect();
