@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -563,6 +564,9 @@ struct AllocationCase
     // Look-ahead and oversampling re-plan the limiter's filters and change the
     // latency, which the design does at the next block.
     bool latencyParametersHeld;
+    // Every tenth block the audio thread chooses a program, as a host playing
+    // program automation does; counted with the parameter calls.
+    bool programsChosen = false;
 };
 
 const AllocationCase allocationCases[] = {
@@ -570,6 +574,36 @@ const AllocationCase allocationCases[] = {
     { "editor open", true, false, false },
     { "editor open, automated", true, true, false },
     { "editor open, automated, latency parameters held", true, true, true },
+    { "no editor, programs chosen", false, false, false, true },
+};
+
+// The user presets the programs are, in a private user folder for the whole run:
+// the modules read the folder from $XDG_CONFIG_HOME.
+class PrivatePresets
+{
+public:
+    PrivatePresets()
+    {
+        std::filesystem::create_directories (presets);
+        std::ofstream (presets / "Loud.xml") << "<Preset><ParameterSettings><Parameter id=\"1\" value=\"-3\"/>"
+                                                "</ParameterSettings><CustomData/></Preset>";
+        std::ofstream (presets / "Soft.xml") << "<Preset><ParameterSettings><Parameter id=\"1\" value=\"-6\"/>"
+                                                "</ParameterSettings><CustomData/></Preset>";
+        setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
+    }
+
+    ~PrivatePresets()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (root, ignored);
+    }
+
+    PrivatePresets (const PrivatePresets&) = delete;
+    PrivatePresets& operator= (const PrivatePresets&) = delete;
+
+private:
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("brink-bench-" + std::to_string (getpid()));
+    const std::filesystem::path presets = root / "Rimo Digital" / "Brink" / "Presets";
 };
 
 // One of Brink's modules as a host drives it: loading, the editor and the messages
@@ -580,6 +614,9 @@ public:
     virtual ~HostedModule() = default;
     virtual std::vector<std::string> getParameterNames() = 0;
     virtual void setParameter (int index, float value) = 0;
+    // A program the host chooses; false when the module loads it where it is
+    // chosen, as VST 2.4 hosts expect.
+    virtual bool chooseProgram (int index) = 0;
     // Streams the next block through the plug-in, counting what its process call
     // allocates.
     virtual void playBlock() = 0;
@@ -636,6 +673,11 @@ public:
     }
 
     void setParameter (int index, float value) override { parameters[static_cast<std::size_t> (index)]->setValue (value); }
+    bool chooseProgram (int index) override
+    {
+        runner.getPlugin().setCurrentProgram (index);
+        return true;
+    }
     void playBlock() override { runner.playBlock(); }
 
     bool openEditor() override
@@ -684,6 +726,7 @@ public:
     }
 
     void setParameter (int index, float value) override { effect.setParameter (index, value); }
+    bool chooseProgram (int) override { return false; }
 
     void playBlock() override
     {
@@ -781,6 +824,12 @@ AllocationFigures measureAllocations (HostedModule& module, const AllocationCase
                 inCallsBefore = allocationsInCalls.load();
                 inParameterCallsBefore = allocationsInParameterCalls.load();
                 numAllocationStacks = 0;
+            }
+
+            if (allocationCase.programsChosen && block % 10 == 0)
+            {
+                const CountedCall counted (allocationsInParameterCalls);
+                module.chooseProgram (1 + static_cast<int> (block / 10 % 2));
             }
 
             if (allocationCase.automated)
@@ -891,7 +940,8 @@ void printAllocationReport (const Product& brink, const juce::AudioBuffer<float>
     std::printf ("\nSystem allocations per block inside Brink's calls, %d-sample blocks at 48 kHz in real time on an audio thread\n"
                  "while the main thread runs the messages; %.1f s after %.1f s. Process: the process call (for VST3 with\n"
                  "JUCE's hosting around it). Parameter calls: the new values set before each block (VST3: the hosted\n"
-                 "parameters, which JUCE hands over in the process call; VST 2.4: setParameter).\n",
+                 "parameters, which JUCE hands over in the process call; VST 2.4: setParameter), and in the last case\n"
+                 "the program chosen every tenth block.\n",
                  reportBlockSize, reportSeconds, warmUpSeconds);
     std::printf ("%-8s %-42s %10s %8s %16s\n", "module", "case", "process", "blocks", "parameter calls");
 
@@ -925,10 +975,15 @@ void printAllocationReport (const Product& brink, const juce::AudioBuffer<float>
                 std::printf ("%-8s %-42s %10s\n", moduleName, allocationCase.name, haveDisplay ? "not loaded" : "no display");
                 continue;
             }
+            if (allocationCase.programsChosen && ! module->chooseProgram (0))
+            {
+                std::printf ("%-8s %-42s %10s\n", moduleName, allocationCase.name, "loads where chosen");
+                continue;
+            }
 
             const auto figures = measureAllocations (*module, allocationCase);
             std::printf ("%-8s %-42s %10.3f %8ld %16s\n", moduleName, allocationCase.name, figures.perBlock, figures.blocks,
-                         allocationCase.automated ? juce::String (figures.inParameterCallsPerBlock, 3).toRawUTF8() : "-");
+                         allocationCase.automated || allocationCase.programsChosen ? juce::String (figures.inParameterCallsPerBlock, 3).toRawUTF8() : "-");
             if (tracingAllocations)
                 printAllocationStacks (figures.blocks);
         }
@@ -963,6 +1018,7 @@ Options parseOptions (int argc, char** argv)
 int main (int argc, char** argv)
 {
     const auto options = parseOptions (argc, argv);
+    const PrivatePresets presets;
     // Before JUCE starts: a bare Xvfb display lacks atoms that JUCE's windows read.
     const bool haveDisplay = rimo::test::internWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
