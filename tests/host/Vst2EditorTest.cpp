@@ -1,5 +1,6 @@
 #include "tests/host/EditorUser.h"
 #include "tests/host/HeardEdits.h"
+#include "tests/host/OtherEditorCases.h"
 #include "tests/host/PrivateDisplay.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/ScopedXvfb.h"
@@ -356,6 +357,50 @@ TEST (Vst2ModuleEditorTest, ReturnsToAHostThatCallsBackFromInsideItsCallbacks)
 
         if (editorOpen)
             returnsOrEnds ("the editor's closing", [&] { host.closeEditor(); });
+    }
+}
+
+namespace
+{
+    int parameterIndex (Vst2Host& host, const std::string& name)
+    {
+        for (int i = 0; i < host.getNumParameters(); ++i)
+            if (host.getParameterName (i) == name)
+                return i;
+        return -1;
+    }
+} // namespace
+
+// Two instances with their editors open: the host closes one while the user is in
+// the middle of something in the other, which the user then finishes there.
+TEST (Vst2ModuleEditorTest, ClosingOneEditorLeavesWhatTheUserDoesInAnothersAlone)
+{
+    // Below the first, where nothing of the first covers it.
+    constexpr int secondEditorY = editorHeight + 40;
+
+    for (const auto& c : test::otherEditorCases)
+    {
+        X11HostWindow firstWindow;
+        X11HostWindow secondWindow (0, secondEditorY);
+        Vst2Host first (BRINK_VST2_MODULE);
+        Vst2Host second (BRINK_VST2_MODULE);
+        ASSERT_TRUE (startWithEditor (first, firstWindow)) << c.name;
+        ASSERT_TRUE (startWithEditor (second, secondWindow)) << c.name;
+
+        test::EditorUser user (0, secondEditorY, [&] (int milliseconds) {
+            runFor (first, milliseconds / 2);
+            runFor (second, milliseconds / 2);
+        });
+        c.begin (user);
+        first.closeEditor();
+        c.finish (user);
+
+        const auto parameter = parameterIndex (second, c.parameterName);
+        // Once the editor has handled the keys or the click, which a loaded machine delays.
+        for (int attempt = 0; attempt < 100 && second.getParameterText (parameter) != c.valueText; ++attempt)
+            runFor (second, 20);
+        EXPECT_EQ (second.getParameterText (parameter), c.valueText) << c.name;
+        second.closeEditor();
     }
 }
 
