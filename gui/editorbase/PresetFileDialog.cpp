@@ -1,5 +1,7 @@
 #include "gui/editorbase/PresetFileDialog.h"
 
+#include "gui/editorbase/WindowOpener.h"
+
 #include <utility>
 
 namespace rimo::gui
@@ -48,6 +50,7 @@ juce::Component::SafePointer<PresetFileDialog> PresetFileDialog::show (const juc
 {
     auto* dialog = new PresetFileDialog (title, folder, browserFlags, editor);
     dialog->centreWithDefaultSize (&editor);
+    WindowOpener::note (*dialog, &editor);
 
     // The framework's box leaves its modal state on OK but stays on screen: the
     // callback hides it, and the modal manager deletes it once that has returned.

@@ -7,6 +7,7 @@
 #include "gui/editorbase/HelpFile.h"
 #include "gui/editorbase/ProcessorUI.h"
 #include "gui/editorbase/RescaleComponent.h"
+#include "gui/editorbase/WindowOpener.h"
 #include "gui/themes/BaseTheme.h"
 #include "platform/Launcher.h"
 
@@ -417,6 +418,7 @@ void ProcessorHeaderComponent::showAboutDialog()
     {
         aboutWindow->setAlwaysOnTop (true);
         FocusReturn::watch (*aboutWindow, getParentComponent());
+        WindowOpener::note (*aboutWindow, getParentComponent());
     }
 }
 

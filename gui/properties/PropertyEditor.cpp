@@ -6,6 +6,7 @@
 #include "framework/representations/TimeCodeRepresentation.h"
 #include "framework/values/Localization.h"
 #include "framework/values/Utf8.h"
+#include "gui/editorbase/WindowOpener.h"
 #include "gui/properties/ButtonUiElement.h"
 #include "gui/properties/HeaderUiElement.h"
 #include "gui/properties/MultipleChoiceUiElement.h"
@@ -310,6 +311,7 @@ juce::Component::SafePointer<PropertyEditor> PropertyEditor::showDialog (const j
     // child window inside the editor on X11, clipped and without title bar.
     dialog->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton);
     dialog->centreWithSize (dialog->getWidth(), dialog->getHeight());
+    WindowOpener::note (*dialog, anchor);
 
     auto whenClosed = [focusTarget = juce::Component::SafePointer<juce::Component> (anchor),
                        onClosed = std::move (onClosed)] (int result) {

@@ -1,6 +1,7 @@
 #include "gui/themes/BaseTheme.h"
 
 #include "gui/editorbase/FocusReturn.h"
+#include "gui/editorbase/WindowOpener.h"
 #include "gui/themes/ColourIds.h"
 #include "platform/TypefaceFiles.h"
 
@@ -146,10 +147,17 @@ juce::Colour BaseTheme::getThemeColour (int colourId) const noexcept
     return isColourSpecified (colourId) ? findColour (colourId) : juce::Colours::black;
 }
 
+juce::Component* BaseTheme::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    menuTarget = options.getTargetComponent();
+    return juce::LookAndFeel_V3::getParentComponentForMenuOptions (options);
+}
+
 void BaseTheme::preparePopupMenuWindow (juce::Component& window)
 {
     juce::LookAndFeel_V3::preparePopupMenuWindow (window);
     FocusReturn::watch (window, nullptr);
+    WindowOpener::note (window, menuTarget.getComponent());
 
     // A menu given the window focus, as the editor's window is when its focus
     // event comes after the click that opened the menu, holds it as a component
@@ -168,6 +176,7 @@ juce::AlertWindow* BaseTheme::createAlertWindow (const juce::String& title, cons
     auto* window = juce::LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3, iconType,
                                                             numButtons, associatedComponent);
     FocusReturn::watch (*window, associatedComponent);
+    WindowOpener::note (*window, associatedComponent);
     return window;
 }
 

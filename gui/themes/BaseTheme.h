@@ -91,13 +91,17 @@ public:
         colourId. Does not allocate. */
     juce::Colour getThemeColour (int colourId) const noexcept;
 
-    /** The menu window gives the keyboard focus back as it goes (FocusReturn).
-        Allocates. */
+    /** The framework's choice; notes the menu's target for the menu window,
+        which the framework prepares next. Allocates. */
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override;
+
+    /** The menu window gives the keyboard focus back as it goes (FocusReturn), and
+        is noted as opened from its target (WindowOpener). Allocates. */
     void preparePopupMenuWindow (juce::Component& window) override;
 
     /** The framework's message box, which gives the keyboard focus back as it goes
-        (FocusReturn), to its associated component when nothing had the focus.
-        Allocates. */
+        (FocusReturn), to its associated component when nothing had the focus, and
+        is noted as opened from that component (WindowOpener). Allocates. */
     juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
                                           const juce::String& button1, const juce::String& button2,
                                           const juce::String& button3, juce::MessageBoxIconType iconType,
@@ -111,6 +115,8 @@ private:
     juce::Typeface::Ptr robotoBold;
     juce::Font regularFont;
     juce::Font boldFont;
+    // From the menu options to the menu window the framework builds with them.
+    juce::Component::SafePointer<juce::Component> menuTarget;
 
     JUCE_DECLARE_NON_COPYABLE (BaseTheme)
 };

@@ -65,7 +65,16 @@ bool EditorUser::make (Change change)
 
 void EditorUser::chooseOversampling (int item)
 {
-    const auto menu = openOversamplingMenu();
+    openOversamplingMenu();
+    chooseInOversamplingMenu (item);
+}
+
+void EditorUser::chooseInOversamplingMenu (int item)
+{
+    const auto menu = waitForMenuAt (oversamplingBox.x);
+
+    if (menu.height == 0)
+        throw std::runtime_error ("the oversampling menu is not open");
 
     // The items share the menu's height; the borders are thinner than half an item.
     input.moveTo (menu.x + menu.width / 2, menu.y + menu.height * (2 * item + 1) / (2 * numOversamplingItems));
@@ -127,6 +136,14 @@ void EditorUser::dragInputLevelWithShift()
 void EditorUser::clickOutputLevelBox()
 {
     click (outputLevelBox.x + outputLevelBox.width / 2, outputLevelBox.y + outputLevelBox.height / 2);
+}
+
+void EditorUser::typeAndReturn (const std::string& text)
+{
+    input.type (text);
+    runPlugin (stepMs);
+    input.pressReturn();
+    runPlugin (stepMs);
 }
 
 void EditorUser::leave (LeftOpen what)

@@ -4,6 +4,7 @@
 #include "tests/host/X11UserInput.h"
 
 #include <functional>
+#include <string>
 
 namespace rimo::test
 {
@@ -55,6 +56,10 @@ public:
         its menu; std::runtime_error when no menu shows. */
     void chooseOversampling (int item);
 
+    /** Chooses item (as chooseOversampling) in the oversampling menu already open;
+        std::runtime_error when none is. */
+    void chooseInOversamplingMenu (int item);
+
     /** Opens the oversampling selector's menu and leaves it open; where it shows,
         or std::runtime_error when no menu shows. */
     X11UserInput::Area openOversamplingMenu();
@@ -65,6 +70,10 @@ public:
 
     /** Clicks into Output level's value box, which opens it for typing. */
     void clickOutputLevelBox();
+
+    /** Types text (the keys X11UserInput::type takes) and presses Return, as into
+        a value box in edit. */
+    void typeAndReturn (const std::string& text);
 
     /** Chooses About from the header's menu, which opens the About box. */
     void openAbout();

@@ -1,18 +1,23 @@
 #include "tests/host/EditorUser.h"
 #include "tests/host/HeardEdits.h"
+#include "tests/host/OtherEditorCases.h"
 #include "tests/host/PrivateDisplay.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/ScopedXvfb.h"
 #include "tests/host/Vst2Host.h"
 #include "tests/host/X11HostWindow.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -273,6 +278,129 @@ TEST (Vst2ModuleEditorTest, ClosesFromAnotherThreadWhileResumedWithTheEditorOpen
             host.close();
             EXPECT_TRUE (heardSince (host, since).perParameter().empty()) << c.name << ", cycle " << cycle;
         }
+    }
+}
+
+namespace
+{
+    // Whether the host heard opcode since the first since callbacks, and every
+    // notice of those on its own thread.
+    bool heardOnItsOwnThread (const Vst2Host& host, std::size_t since, int opcode)
+    {
+        const auto calls = host.getCallbacks();
+        const auto first = calls.begin() + (std::ptrdiff_t) std::min (since, calls.size());
+        const auto isNotice = [] (const Vst2Host::Callback& call) {
+            return call.opcode == Vst2Host::ioChangedOpcode || call.opcode == Vst2Host::updateDisplayOpcode;
+        };
+        return std::any_of (first, calls.end(), [opcode] (const auto& call) { return call.opcode == opcode; })
+               && std::all_of (first, calls.end(), [&] (const auto& call) { return ! isNotice (call) || call.onHostThread; });
+    }
+
+    // Nothing can free a call that waits for itself: the program ends with the reason.
+    void returnsOrEnds (const std::string& what, const std::function<void()>& calls)
+    {
+        EXPECT_TRUE (test::finishesWithin (test::watchdogLimit, calls, [&what] {
+            std::fprintf (stderr, "%s: a call of the host's inside the effect's never returns\n", what.c_str());
+            std::abort();
+        }));
+    }
+} // namespace
+
+// A host that answers the effect's calls with calls of its own on the same thread,
+// as MusE does. Each step returns, and the host hears of what changed, on its own
+// thread, with the editor closed and open.
+TEST (Vst2ModuleEditorTest, ReturnsToAHostThatCallsBackFromInsideItsCallbacks)
+{
+    X11HostWindow window;
+    Vst2Host host (BRINK_VST2_MODULE);
+    host.callBackFromCallbacks();
+    host.open();
+    host.setSampleRate (48000.0f);
+    host.setBlockSize (512);
+    host.resume();
+    host.setParameter (7, oversamplingBy2);
+    const auto chunk = host.getChunk();
+    host.setParameter (7, 1.0f);
+
+    const struct
+    {
+        std::string name;
+        int notice;
+        std::function<void()> make;
+    } steps[] = {
+        { "a chunk set", Vst2Host::updateDisplayOpcode, [&] { host.setChunk (chunk); } },
+        { "a latency change", Vst2Host::ioChangedOpcode, [&] { host.setParameter (7, 1.0f); } },
+        // After the hold-off that follows a chunk (Ardour sends a program and the chunk).
+        { "a program change", Vst2Host::updateDisplayOpcode, [&] { runFor (host, 300); host.setProgram (0); } },
+    };
+    const std::vector<std::vector<float>> silence (2, std::vector<float> (512));
+
+    for (const bool editorOpen : { false, true })
+    {
+        const std::string state = editorOpen ? ", the editor open" : ", the editor closed";
+        if (editorOpen)
+        {
+            window.setSize (editorWidth, editorHeight);
+            returnsOrEnds ("the editor's opening", [&] { EXPECT_TRUE (host.openEditor (window.getWindowId())); });
+        }
+
+        for (const auto& step : steps)
+        {
+            const auto since = host.getCallbacks().size();
+            returnsOrEnds (step.name + state, [&] {
+                step.make();
+                host.processReplacing (silence);
+                EXPECT_TRUE (host.waitForCallback (step.notice, since)) << step.name << state;
+            });
+            EXPECT_TRUE (heardOnItsOwnThread (host, since, step.notice)) << step.name << state;
+        }
+
+        if (editorOpen)
+            returnsOrEnds ("the editor's closing", [&] { host.closeEditor(); });
+    }
+}
+
+namespace
+{
+    int parameterIndex (Vst2Host& host, const std::string& name)
+    {
+        for (int i = 0; i < host.getNumParameters(); ++i)
+            if (host.getParameterName (i) == name)
+                return i;
+        return -1;
+    }
+} // namespace
+
+// Two instances with their editors open: the host closes one while the user is in
+// the middle of something in the other, which the user then finishes there.
+TEST (Vst2ModuleEditorTest, ClosingOneEditorLeavesWhatTheUserDoesInAnothersAlone)
+{
+    // Below the first, where nothing of the first covers it.
+    constexpr int secondEditorY = editorHeight + 40;
+
+    for (const auto& c : test::otherEditorCases)
+    {
+        X11HostWindow firstWindow;
+        X11HostWindow secondWindow (0, secondEditorY);
+        Vst2Host first (BRINK_VST2_MODULE);
+        Vst2Host second (BRINK_VST2_MODULE);
+        ASSERT_TRUE (startWithEditor (first, firstWindow)) << c.name;
+        ASSERT_TRUE (startWithEditor (second, secondWindow)) << c.name;
+
+        test::EditorUser user (0, secondEditorY, [&] (int milliseconds) {
+            runFor (first, milliseconds / 2);
+            runFor (second, milliseconds / 2);
+        });
+        c.begin (user);
+        first.closeEditor();
+        c.finish (user);
+
+        const auto parameter = parameterIndex (second, c.parameterName);
+        // Once the editor has handled the keys or the click, which a loaded machine delays.
+        for (int attempt = 0; attempt < 100 && second.getParameterText (parameter) != c.valueText; ++attempt)
+            runFor (second, 20);
+        EXPECT_EQ (second.getParameterText (parameter), c.valueText) << c.name;
+        second.closeEditor();
     }
 }
 

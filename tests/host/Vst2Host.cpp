@@ -357,7 +357,30 @@ std::intptr_t Vst2Host::hostCallback (AEffect* effectRecord, int opcode, int ind
                      : hostBeingCreated;
     if (host == nullptr)
         return opcode == audioMasterVersion ? kVstVersion : 0;
+    host->callBackIfAsked (opcode);
     return host->answer (opcode, index, value, pointer, opt);
+}
+
+void Vst2Host::callBackFromCallbacks()
+{
+    callsBack = true;
+}
+
+void Vst2Host::callBackIfAsked (int opcode)
+{
+    thread_local bool callingBack = false;
+    const auto isNotice = opcode == ioChangedOpcode || opcode == updateDisplayOpcode;
+
+    // While the effect is being created it has no record to call back through.
+    if (! callsBack.load() || callingBack || effect == nullptr
+        || (! isNotice && std::this_thread::get_id() == hostThread))
+        return;
+
+    callingBack = true;
+    idle();
+    getParameter (0);
+    getChunk();
+    callingBack = false;
 }
 
 std::vector<Vst2Host::Callback> Vst2Host::getCallbacks() const
@@ -373,7 +396,7 @@ std::intptr_t Vst2Host::answer (int opcode, int index, std::intptr_t value, void
         engine.lock();
 
     const std::lock_guard<std::mutex> lock (callbackLock);
-    callbacks.push_back ({ opcode, index, value, opt });
+    callbacks.push_back ({ opcode, index, value, opt, std::this_thread::get_id() == hostThread });
 
     switch (opcode)
     {

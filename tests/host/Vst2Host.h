@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
         int index = 0;
         std::intptr_t value = 0;
         float opt = 0.0f;
+        /** Whether it came on the thread that created the host. */
+        bool onHostThread = true;
 
         /** audioMasterAutomate, audioMasterBeginEdit or audioMasterEndEdit: the
             effect telling the host about a parameter. */
@@ -159,6 +163,14 @@ public:
     static const int automateOpcode;
     static const int endEditOpcode;
 
+    /** From then on the host answers as MusE does, calling the effect back on the
+        callback's thread before it answers: each notice (ioChangedOpcode,
+        updateDisplayOpcode) on any thread, and every call arriving on a thread
+        other than the one that created the host, with effEditIdle, the first
+        parameter's value and effGetChunk. The calls the effect makes inside those
+        it answers plainly. */
+    void callBackFromCallbacks();
+
     /** Runs the effect's messages until it has called back with opcode after the
         first since callbacks, for at most timeoutMs; whether it did. */
     bool waitForCallback (int opcode, std::size_t since, int timeoutMs = 2000);
@@ -166,6 +178,7 @@ public:
 private:
     static std::intptr_t hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
                                        void* pointer, float opt);
+    void callBackIfAsked (int opcode);
     std::intptr_t answer (int opcode, int index, std::intptr_t value, void* pointer, float opt);
     std::intptr_t dispatch (int opcode, int index = 0, std::intptr_t value = 0,
                             void* pointer = nullptr, float opt = 0.0f);
@@ -174,6 +187,8 @@ private:
 
     void* module = nullptr;
     AEffect* effect = nullptr;
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::atomic<bool> callsBack { false };
     // Held across the format calls and taken by the time and process-level
     // answers, always before callbackLock.
     std::recursive_mutex engineLock;

@@ -2,6 +2,7 @@
 // hosting would serialise set-up and processing behind a mutex of its own.
 
 #include "tests/host/EditorUser.h"
+#include "tests/host/OtherEditorCases.h"
 #include "tests/host/PrivateDisplay.h"
 #include "tests/host/PrivateUserFolder.h"
 #include "tests/host/Vst3Host.h"
@@ -473,6 +474,42 @@ TEST (Vst3BareHostTest, ClosesFromAnotherThreadWhileWhatTheUserLeftOpenIsPainted
             host.closeEditor();
             EXPECT_EQ (host.getCalls().size(), since) << c.name << ", cycle " << cycle;
         }
+    }
+}
+
+// Two instances with their editors open: the host removes one's view while the
+// user is in the middle of something in the other, which the user then finishes
+// there.
+TEST (Vst3BareHostTest, ClosingOneEditorLeavesWhatTheUserDoesInAnothersAlone)
+{
+    // Below the first, where nothing of the first covers it.
+    constexpr int secondEditorY = 464;
+
+    for (const auto& c : test::otherEditorCases)
+    {
+        X11HostWindow firstWindow;
+        X11HostWindow secondWindow (0, secondEditorY);
+        Vst3Host first (BRINK_VST3_BINARY);
+        Vst3Host second (BRINK_VST3_BINARY);
+        const auto runBoth = [&] (int milliseconds) {
+            first.runLoop (std::chrono::milliseconds (milliseconds / 2));
+            second.runLoop (std::chrono::milliseconds (milliseconds / 2));
+        };
+        for (auto* host : { &first, &second })
+            ASSERT_TRUE (startProcessing (*host) && host->openEditor (host == &first ? firstWindow : secondWindow)) << c.name;
+        ASSERT_TRUE (secondWindow.waitForEmbeddedSize ([&] { runBoth (10); }).has_value()) << c.name;
+
+        test::EditorUser user (0, secondEditorY, runBoth);
+        c.begin (user);
+        first.closeEditor();
+        c.finish (user);
+
+        const auto parameter = second.findParameter (c.parameterName);
+        ASSERT_TRUE (parameter.has_value()) << c.name;
+        // Once the editor has handled the keys or the click, which a loaded machine delays.
+        for (int attempt = 0; attempt < 100 && second.getValueText (*parameter) != c.valueText; ++attempt)
+            runBoth (20);
+        EXPECT_EQ (second.getValueText (*parameter), c.valueText) << c.name;
     }
 }
 

@@ -11,14 +11,14 @@
 namespace rimo::test
 {
 
-X11HostWindow::X11HostWindow()
+X11HostWindow::X11HostWindow (int x, int y)
     : display (internWindowManagerAtoms() ? XOpenDisplay (nullptr) : nullptr)
 {
     if (display == nullptr)
         throw std::runtime_error ("no X display to open an editor on");
 
     const auto screen = DefaultScreen (display);
-    window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 100, 100, 0,
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y, 100, 100, 0,
                                   BlackPixel (display, screen), BlackPixel (display, screen));
     XMapWindow (display, window);
     XSync (display, False);

@@ -22,7 +22,8 @@ public:
         int height = 0;
     };
 
-    X11HostWindow();
+    /** A window with its top-left corner at (x, y) of the screen. */
+    explicit X11HostWindow (int x = 0, int y = 0);
     ~X11HostWindow();
 
     X11HostWindow (const X11HostWindow&) = delete;
