@@ -1,5 +1,6 @@
 #include "gui/editorbase/PresetFileDialog.h"
 
+#include "gui/editorbase/FocusReturn.h"
 #include "gui/editorbase/WindowOpener.h"
 
 #include <utility>
@@ -30,7 +31,6 @@ PresetFileDialog::PresetFileDialog (const juce::String& title, const juce::File&
     : PresetFileBrowser (browserFlags, folder),
       juce::FileChooserDialogBox (title, {}, browser, (browserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
                                   browser.findColour (juce::AlertWindow::backgroundColourId), nullptr),
-      editor (&editorToFollow),
       editorScale (juce::Component::getApproximateScaleFactorForComponent (&editorToFollow)),
       fileNameField (findFileNameField (browser))
 {
@@ -51,6 +51,7 @@ juce::Component::SafePointer<PresetFileDialog> PresetFileDialog::show (const juc
     auto* dialog = new PresetFileDialog (title, folder, browserFlags, editor);
     dialog->centreWithDefaultSize (&editor);
     WindowOpener::note (*dialog, &editor);
+    FocusReturn::watch (*dialog, &editor);
 
     // The framework's box leaves its modal state on OK but stays on screen: the
     // callback hides it, and the modal manager deletes it once that has returned.
@@ -67,10 +68,6 @@ juce::File PresetFileDialog::endWith (int result)
 {
     const auto chosen = result != 0 ? browser.getSelectedFile (0) : juce::File();
     setVisible (false);
-
-    if (editor != nullptr && editor->isShowing())
-        editor->grabKeyboardFocus();
-
     return chosen;
 }
 

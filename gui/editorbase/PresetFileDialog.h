@@ -40,8 +40,9 @@ public:
     /** Shows a new dialog, made as the constructor makes it, modally without a
         modal loop, centred over editor. It ends with the file the user chose (Save
         or Open, Return, a double-click, after the overwrite question) or with none
-        (Cancel, Escape, the name field included): it hides, editor gets the
-        keyboard focus back when it is still showing, onClose hears the file once,
+        (Cancel, Escape, the name field included): it hides, the keyboard focus
+        goes back as FocusReturn gives it (to what had it when the dialog opened,
+        else to editor), onClose hears the file once,
         and the dialog deletes itself. An owner may delete the open dialog through
         the returned pointer; onClose then hears juce::File() later, so whatever it
         touches must be guarded. Allocates. */
@@ -63,11 +64,9 @@ public:
     juce::TextEditor* getFileNameField() noexcept { return fileNameField; }
 
 private:
-    /** Hides the dialog, gives the editor the focus back and returns the file
-        result stands for. */
+    /** Hides the dialog and returns the file result stands for. */
     juce::File endWith (int result);
 
-    juce::Component::SafePointer<juce::Component> editor;
     float editorScale = 1.0f;
     juce::TextEditor* fileNameField = nullptr;
 

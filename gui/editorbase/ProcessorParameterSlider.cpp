@@ -69,6 +69,16 @@ void ProcessorParameterSlider::mouseWheelMove (const juce::MouseEvent& event, co
         coarseWheel (event, wheel);
 }
 
+bool ProcessorParameterSlider::keyPressed (const juce::KeyPress& key)
+{
+    // A key pressed during a drag steps inside the drag's gesture.
+    if (! stepsTheValue (key) || getThumbBeingDragged() >= 0)
+        return juce::Slider::keyPressed (key);
+
+    const ScopedDragNotification gesture (*this);
+    return juce::Slider::keyPressed (key);
+}
+
 void ProcessorParameterSlider::startedDragging()
 {
 }
@@ -102,6 +112,14 @@ double ProcessorParameterSlider::getValueFromText (const juce::String& text)
 bool ProcessorParameterSlider::isFineModifier (const juce::ModifierKeys& modifiers) noexcept
 {
     return modifiers.isCtrlDown();
+}
+
+bool ProcessorParameterSlider::stepsTheValue (const juce::KeyPress& key) noexcept
+{
+    // The keys the framework's slider steps with.
+    return ! key.getModifiers().isAnyModifierKeyDown()
+           && (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey || key == juce::KeyPress::leftKey
+               || key == juce::KeyPress::rightKey);
 }
 
 bool ProcessorParameterSlider::isHorizontalDrag() const noexcept

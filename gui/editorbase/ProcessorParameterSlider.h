@@ -21,6 +21,10 @@ namespace rimo::gui
     modifier: a click with Alt sets the default, as a double-click does, and many
     window managers take Alt with a drag for themselves.
 
+    Each press of a key that steps the value (an arrow key) is a gesture of its
+    own, begun and ended around the step: nothing ends a key's change as a
+    mouse-up ends a drag's.
+
     The component name should be the parameter's name: the editor finds the slider
     of a parameter by it. Message thread only; construction allocates. */
 class ProcessorParameterSlider : public juce::Slider
@@ -54,6 +58,7 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void startedDragging() override;
     void stoppedDragging() override;
     void valueChanged() override;
@@ -92,6 +97,7 @@ private:
     };
 
     static bool isFineModifier (const juce::ModifierKeys& modifiers) noexcept;
+    static bool stepsTheValue (const juce::KeyPress& key) noexcept;
     bool isHorizontalDrag() const noexcept;
     bool fineStepDue (const juce::MouseEvent& event) const noexcept;
     void fineDrag (const juce::MouseEvent& event);

@@ -2,6 +2,7 @@
 
 #include "gui/editorbase/FocusReturn.h"
 #include "gui/editorbase/WindowOpener.h"
+#include "gui/themes/CjkFallbackTypeface.h"
 #include "gui/themes/ColourIds.h"
 #include "platform/TypefaceFiles.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace rimo::gui
 {
@@ -59,6 +61,16 @@ namespace
         return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
     }
 
+    // Roboto has no CJK glyphs, and preset names and searches hold any script
+    // whatever the UI language.
+    juce::Typeface::Ptr withCjkFallback (juce::Typeface::Ptr typeface, juce::Typeface::Ptr cjk)
+    {
+        if (cjk == nullptr)
+            return typeface;
+
+        return new CjkFallbackTypeface (std::move (typeface), std::move (cjk));
+    }
+
     juce::uint8 sumOfChannels (float first, float second)
     {
         return static_cast<juce::uint8> (juce::roundToInt (std::clamp (first + second, 0.0f, 1.0f) * 255.0f));
@@ -71,8 +83,10 @@ BaseTheme::BaseTheme (localization::Language uiLanguage)
     : language (uiLanguage),
       regularFileTypeface (readTypefaceFile (regularTypefaceFileName)),
       boldFileTypeface (readTypefaceFile (boldTypefaceFileName)),
-      robotoRegular (compiledInTypeface (BrinkResources::RobotoRegular_ttf, BrinkResources::RobotoRegular_ttfSize)),
-      robotoBold (compiledInTypeface (BrinkResources::RobotoBold_ttf, BrinkResources::RobotoBold_ttfSize)),
+      robotoRegular (withCjkFallback (compiledInTypeface (BrinkResources::RobotoRegular_ttf, BrinkResources::RobotoRegular_ttfSize),
+                                      regularFileTypeface)),
+      robotoBold (withCjkFallback (compiledInTypeface (BrinkResources::RobotoBold_ttf, BrinkResources::RobotoBold_ttfSize),
+                                   boldFileTypeface)),
       regularFont (regularFileTypeface != nullptr ? regularFileTypeface
                                                   : juce::LookAndFeel_V3::getTypefaceForFont (juce::Font())),
       // The framework's bold face stands in for a missing bold file, so bold text

@@ -18,7 +18,9 @@ namespace rimo::gui
     read from the typeface folder (platform/TypefaceFiles.h) by the first theme
     that finds them, once per process;
     they carry getFont and, for Chinese and Japanese, the default sans-serif font.
-    Every other language draws the default sans-serif font in the compiled-in Roboto.
+    Every other language draws the default sans-serif font in the compiled-in Roboto,
+    and its Chinese, Japanese and Korean characters in the typeface files
+    (CjkFallbackTypeface), which Roboto has no glyphs for.
     A missing or unreadable file falls back silently to the framework's typeface.
 
     Every operation: message thread only. Drawing with a zero or negative size draws
@@ -83,8 +85,8 @@ public:
 
     /** The typeface of font: fonts named other than the default sans-serif follow the
         framework's rule; for Chinese and Japanese the typeface files (bold by the
-        font's style), else Roboto Regular or Bold. Typefaces are made once and
-        shared. */
+        font's style), else Roboto Regular or Bold with the typeface files for CJK
+        characters. Typefaces are made once and shared. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     /** A colour of this theme's own table; opaque black when the theme does not set

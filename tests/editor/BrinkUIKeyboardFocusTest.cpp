@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace rimo::editor
 {
@@ -71,6 +72,20 @@ namespace
         });
     }
 
+    /** The name of the component that had the keyboard focus as each key reached
+        the window; "nothing" when none had it. */
+    struct KeyReceivers : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            heard.push_back (focused != nullptr ? focused->getName().toStdString() : "nothing");
+            return true;
+        }
+
+        std::vector<std::string> heard;
+    };
+
     enum class WindowManager
     {
         none,
@@ -94,7 +109,8 @@ namespace
         plug-in's editor is, used through the display's pointer and keys as a
         person uses it; with twm, focus follows the pointer. The host scale is the
         editor's transform, as the plug-in wrappers set it; 1.5 is the largest at
-        which the editor fits the 1280 pixels wide display the tests run on. */
+        which the editor fits the 1280 pixels wide display the tests run on, and
+        the setups at 2 run on a display of at least 1360 x 848. */
     class BrinkUIKeyboardFocusTest : public ::testing::TestWithParam<Setup>
     {
     protected:
@@ -223,6 +239,15 @@ namespace
             test::runMessageLoop (boxSettleMs);
         }
 
+        void loadPresetFile (const juce::File& file)
+        {
+            chooseFromMenu (header().getCurrentPresetButton(), "Load user preset file...");
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetFileDialog() != nullptr; }));
+            auto* dialog = editor->getPresetFileDialog();
+            dialog->getBrowser().setFileName (file.getFileName());
+            dialog->exitModalState (1);
+        }
+
         void pasteNoPreset()
         {
             juce::SystemClipboard::copyTextToClipboard ("no preset");
@@ -313,6 +338,65 @@ TEST_P (BrinkUIKeyboardFocusTest, AValueTypedRightAfterABoxOrMenuClosedReachesIt
     }
 }
 
+// The user leaves the keyboard focus on what they clicked to open a box or menu;
+// once it has closed, a key typed with no click first reaches that component.
+TEST_P (BrinkUIKeyboardFocusTest, AKeyTypedRightAfterABoxOrMenuClosedReachesTheComponentThatOpenedIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        // Null where opening chooses a menu item, which closes the menu.
+        const char* closingButton;
+        juce::Component* opener;
+    };
+
+    if (! fitsTheDisplay())
+        GTEST_SKIP() << "the display is too small for the editor at this scale";
+
+    const auto takenName = folders.userFolder().getChildFile ("Taken");
+    const auto damaged = folders.userFolder().getChildFile ("Damaged.xml");
+    folders.userFolder().createDirectory();
+    takenName.withFileExtension ("xml").replaceWithText ("<Preset/>");
+    damaged.replaceWithText ("<Preset><ParameterSettings>");
+
+    auto& menuButton = header().getMenuButton();
+    auto& presetButton = header().getCurrentPresetButton();
+    auto& oversampling = child ("Oversampling");
+
+    // One editor through them all, in this order.
+    const Case cases[] = {
+        { "About", [&] { chooseFromMenu (menuButton, "About Brink..."); }, "OK", &menuButton },
+        { "Help", [&] { chooseFromMenu (menuButton, "Help..."); }, "OK", &menuButton },
+        { "Preset not loaded, from a file", [&] { loadPresetFile (damaged); }, "OK", &presetButton },
+        { "Preset not loaded, from the clipboard", [&] { pasteNoPreset(); }, "OK", &presetButton },
+        { "File already exists, Overwrite", [&] { savePresetFileAs (takenName); }, "Overwrite", &presetButton },
+        { "oversampling menu", [&] { chooseFromMenu (oversampling, "2x"); }, nullptr, &oversampling },
+    };
+
+    KeyReceivers receivers;
+    window.addKeyListener (&receivers);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+
+        if (c.closingButton != nullptr)
+        {
+            ASSERT_TRUE (closeBoxWith (c.closingButton));
+        }
+
+        receivers.heard.clear();
+        input.type ("q");
+        test::runMessageLoop (boxSettleMs);
+
+        EXPECT_EQ (receivers.heard, std::vector<std::string> { c.opener->getName().toStdString() });
+    }
+
+    window.removeKeyListener (&receivers);
+}
+
 // With focus following the pointer, the window manager takes the focus from the
 // editor's window as the pointer leaves it for the menu, which had been given the
 // focus the editor's window heard of only after the click.
@@ -346,7 +430,8 @@ TEST_P (BrinkUIKeyboardFocusTest, AMenuTheFirstClickOpensStaysOpenAsThePointerMo
 
 INSTANTIATE_TEST_SUITE_P (Setups, BrinkUIKeyboardFocusTest,
                           ::testing::Values (Setup { WindowManager::none, 1.0f }, Setup { WindowManager::none, 1.5f },
-                                             Setup { WindowManager::twm, 1.0f }, Setup { WindowManager::twm, 1.5f }),
+                                             Setup { WindowManager::none, 2.0f }, Setup { WindowManager::twm, 1.0f },
+                                             Setup { WindowManager::twm, 1.5f }, Setup { WindowManager::twm, 2.0f }),
                           setupName);
 
 } // namespace rimo::editor

@@ -594,6 +594,64 @@ TEST_F (BrinkUITest, AKnobGestureIsAnUndoStepOnlyWhenItChangesTheValue)
     }
 }
 
+TEST_F (BrinkUITest, EveryKeyOnAKnobIsAGestureEndedAtOnceAndAnUndoStepOnlyWhenItSteps)
+{
+    struct Case
+    {
+        const char* name;
+        juce::KeyPress key;
+        bool duringDrag;
+        std::vector<std::string> heard;
+    };
+
+    // Attack time starts at 7 ms; its step is 0.01 ms.
+    const std::vector<std::string> up { "begin 2", "changed 2 7.01 null", "end 2" };
+    const std::vector<std::string> down { "begin 2", "changed 2 6.99 null", "end 2" };
+    const Case cases[] = {
+        { "Up", juce::KeyPress (juce::KeyPress::upKey), false, up },
+        { "Right", juce::KeyPress (juce::KeyPress::rightKey), false, up },
+        { "Down", juce::KeyPress (juce::KeyPress::downKey), false, down },
+        { "Left", juce::KeyPress (juce::KeyPress::leftKey), false, down },
+        { "Up during a drag", juce::KeyPress (juce::KeyPress::upKey), true, up },
+        { "Page Up", juce::KeyPress (juce::KeyPress::pageUpKey), false, {} },
+        { "Page Down", juce::KeyPress (juce::KeyPress::pageDownKey), false, {} },
+        { "Home", juce::KeyPress (juce::KeyPress::homeKey), false, {} },
+        { "End", juce::KeyPress (juce::KeyPress::endKey), false, {} },
+        { "Shift+Up", juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0), false, {} },
+    };
+
+    open();
+    auto& knob = child<gui::ProcessorParameterSlider> ("Attack time");
+    const auto centre = knob.getLocalBounds().getCentre().withY (30);
+    const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    record();
+
+    for (const auto& c : cases)
+    {
+        processor->setParameterValue (Limiter::attackTimeIndex, 7.0f, nullptr, false);
+        editor->updateFromProcessor();
+        const auto undoSteps = processor->getNumUndoStates();
+        recorder.events.clear();
+
+        if (c.duringDrag)
+            knob.mouseDown (test::mouseEvent (knob, centre, centre, pressed));
+
+        knob.keyPressed (c.key);
+
+        if (c.duringDrag)
+            knob.mouseUp (test::mouseEvent (knob, centre, centre, pressed));
+
+        EXPECT_EQ (recorder.events, c.heard) << c.name;
+        EXPECT_EQ (processor->getNumUndoStates(), undoSteps + (c.heard.empty() ? 0 : 1)) << c.name;
+
+        if (! c.heard.empty())
+        {
+            processor->undo();
+            EXPECT_EQ (parameter (Limiter::attackTimeIndex), 7.0f) << c.name << ", undone";
+        }
+    }
+}
+
 TEST_F (BrinkUITest, UndoAfterAnAutoReleaseToggleRestoresOnlyTheToggle)
 {
     open();

@@ -1,6 +1,7 @@
 #include "tests/host/EditorUser.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace
     constexpr X11UserInput::Area oversamplingBox { 572, 392, 84, 20 };
     constexpr X11UserInput::Area inputLevelTrack { 8, 96, 64, 148 };
     constexpr X11UserInput::Area outputLevelBox { 87, 244, 50, 20 };
+    constexpr X11UserInput::Area attackKnob { 16, 332, 80, 60 };
     constexpr int headerButtonsY = 20;
     constexpr int undoX = 516;
     constexpr int redoX = 540;
@@ -27,6 +29,22 @@ namespace
     // (JUCE ignores earlier ones), with the button seen down over the item first.
     constexpr int menuSettleMs = 300;
     constexpr int stepMs = 40;
+
+    // The key of a change that is one key pressed on a knob.
+    std::optional<X11UserInput::NavigationKey> keyOnKnob (Change change)
+    {
+        using Key = X11UserInput::NavigationKey;
+
+        switch (change)
+        {
+            case Change::knobUp: return Key::up;
+            case Change::knobDown: return Key::down;
+            case Change::knobLeft: return Key::left;
+            case Change::knobRight: return Key::right;
+            case Change::knobPageUp: return Key::pageUp;
+            default: return std::nullopt;
+        }
+    }
 } // namespace
 
 EditorUser::EditorUser (int editorX, int editorY, RunPlugin runPluginMessages)
@@ -38,6 +56,9 @@ EditorUser::EditorUser (int editorX, int editorY, RunPlugin runPluginMessages)
 
 void EditorUser::prepare (Change change)
 {
+    if (keyOnKnob (change))
+        clickAttackKnob();
+
     switch (change)
     {
         case Change::undo: chooseOversampling (twiceItem); break;
@@ -52,6 +73,13 @@ void EditorUser::prepare (Change change)
 
 bool EditorUser::make (Change change)
 {
+    if (const auto key = keyOnKnob (change))
+    {
+        input.press (*key);
+        runPlugin (stepMs);
+        return true;
+    }
+
     switch (change)
     {
         case Change::oversamplingSelector: chooseOversampling (twiceItem); return true;
@@ -131,6 +159,11 @@ void EditorUser::dragInputLevelWithShift()
     runPlugin (stepMs);
     input.releaseShift();
     runPlugin (stepMs);
+}
+
+void EditorUser::clickAttackKnob()
+{
+    click (attackKnob.x + attackKnob.width / 2, attackKnob.y + attackKnob.height / 2);
 }
 
 void EditorUser::clickOutputLevelBox()

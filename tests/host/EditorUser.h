@@ -45,7 +45,8 @@ public:
 
     /** What comes before one of the user's changes of changeCases: a choice of
         2x before its undo, and that undo too before a redo; a Shift drag on A
-        before the switch to B. Nothing for the others. */
+        before the switch to B; a click on the Attack time knob before a key on
+        it. Nothing for the others. */
     void prepare (Change change);
 
     /** Makes change when it is one of the user's; false, doing nothing, for the
@@ -67,6 +68,9 @@ public:
     /** Drags Input level from a third of its travel to two thirds in steps, with
         Shift held from before the press to after the release. */
     void dragInputLevelWithShift();
+
+    /** Clicks the Attack time knob without moving it, which gives it the keys. */
+    void clickAttackKnob();
 
     /** Clicks into Output level's value box, which opens it for typing. */
     void clickOutputLevelBox();

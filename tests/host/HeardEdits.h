@@ -61,6 +61,12 @@ enum class Change
     stateLoad, // the host loads a state with another oversampling factor
     programChange, // the host chooses the program "Warm", whose release time is 250 ms
     hostParameter, // the host sets Input level
+    // The user clicks the Attack time knob, then presses one key.
+    knobUp,
+    knobDown,
+    knobLeft,
+    knobRight,
+    knobPageUp,
 };
 
 /** A change, the parameters whose value it changes, and whether the host is to
@@ -82,6 +88,12 @@ inline const ChangeCase changeCases[] = {
     { "the host's state load", Change::stateLoad, { 7 }, false },
     { "the host's program change", Change::programChange, { 3 }, false },
     { "the host's parameter change", Change::hostParameter, { 0 }, false },
+    { "Up on a knob", Change::knobUp, { 2 }, true },
+    { "Down on a knob", Change::knobDown, { 2 }, true },
+    { "Left on a knob", Change::knobLeft, { 2 }, true },
+    { "Right on a knob", Change::knobRight, { 2 }, true },
+    // A key the knob does not step with (the editor's own tests try the others).
+    { "Page Up on a knob", Change::knobPageUp, {}, false },
 };
 
 /** The user preset the program change chooses, as the file's text. */

@@ -84,6 +84,12 @@ void X11UserInput::pressReturn()
     tapKey (XK_Return);
 }
 
+void X11UserInput::press (NavigationKey key)
+{
+    static constexpr KeySym symbols[] = { XK_Up, XK_Down, XK_Left, XK_Right, XK_Page_Up };
+    tapKey (symbols[static_cast<int> (key)]);
+}
+
 void X11UserInput::tapKey (unsigned long keySymbol)
 {
     const auto keyCode = XKeysymToKeycode (display, keySymbol);

@@ -51,6 +51,19 @@ public:
     /** Presses and releases Return. */
     void pressReturn();
 
+    /** Keys that move through a value or a list. */
+    enum class NavigationKey
+    {
+        up,
+        down,
+        left,
+        right,
+        pageUp
+    };
+
+    /** Presses and releases key. */
+    void press (NavigationKey key);
+
     /** The shown windows that bypass window management (menus and tooltips),
         top-level on the screen. */
     std::vector<Area> findTemporaryWindows() const;

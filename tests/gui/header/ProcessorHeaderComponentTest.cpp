@@ -532,3 +532,46 @@ TEST_F (ProcessorHeaderComponentTest, RendersWithTheDarkTheme)
 
     editor.setLookAndFeel (nullptr);
 }
+
+// A typeface without CJK glyphs draws the same empty box for each: the name with
+// two CJK characters swapped would then draw the same picture.
+TEST_F (ProcessorHeaderComponentTest, DrawsTheCjkCharactersOfAPresetNameInAnEnglishEditor)
+{
+    const juce::File cjkFont ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    ASSERT_TRUE (cjkFont.existsAsFile()) << "fonts-noto-cjk is not installed";
+    const auto typefaces = folder.get().getChildFile ("common/Rimo Digital/Typefaces");
+    typefaces.createDirectory();
+    cjkFont.copyFileTo (typefaces.getChildFile (rimo::gui::BaseTheme::regularTypefaceFileName));
+
+    // As the plug-in installs it: fonts find their typefaces through the default look.
+    rimo::gui::DarkTheme theme (rimo::localization::Language::English);
+    juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    juce::Typeface::clearTypefaceCache();
+    header.setBounds (0, 0, 680, 48);
+    header.updateLayout();
+
+    const auto renderWithName = [this] (const char* utf8Name) {
+        const juce::String name (juce::CharPointer_UTF8 { utf8Name });
+        processor.setCurrentPresetName (name);
+        EXPECT_TRUE (rimo::test::runMessageLoopUntil ([&] { return header.getCurrentPresetButton().getButtonText() == name; }));
+        return rimo::test::render (header);
+    };
+
+    // "Größe Ω 日本" and "Größe Ω 本日".
+    const auto inOrder = renderWithName ("Gr\xc3\xb6\xc3\x9f"
+                                         "e \xce\xa9 \xe6\x97\xa5\xe6\x9c\xac");
+    const auto swapped = renderWithName ("Gr\xc3\xb6\xc3\x9f"
+                                         "e \xce\xa9 \xe6\x9c\xac\xe6\x97\xa5");
+    rimo::test::saveForViewing (inOrder, "ProcessorHeader-680-cjk-preset");
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+
+    const auto button = header.getCurrentPresetButton().getBounds();
+    auto differing = 0;
+
+    for (auto y = button.getY(); y < button.getBottom(); ++y)
+        for (auto x = button.getX(); x < button.getRight(); ++x)
+            differing += inOrder.getPixelAt (x, y) != swapped.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 50) << "the CJK characters draw as the same glyph";
+}

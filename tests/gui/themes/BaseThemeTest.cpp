@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using rimo::gui::BaseTheme;
 using rimo::gui::DarkTheme;
 using rimo::localization::Language;
@@ -17,6 +19,11 @@ const juce::File fontFolder ("/usr/share/fonts/truetype/dejavu");
 const juce::File testRegularFont = fontFolder.getChildFile ("DejaVuSansMono.ttf");
 const juce::File testBoldFont = fontFolder.getChildFile ("DejaVuSansMono-Bold.ttf");
 const juce::String testFontName = "DejaVu Sans Mono";
+
+// Debian's CJK faces (fonts-noto-cjk), as the theme finds them in a system folder.
+const juce::File cjkFontFolder ("/usr/share/fonts/opentype/noto");
+const juce::File cjkRegularFont = cjkFontFolder.getChildFile ("NotoSansCJK-Regular.ttc");
+const juce::File cjkBoldFont = cjkFontFolder.getChildFile ("NotoSansCJK-Bold.ttc");
 
 /** A typeface folder holding the test font under both file names. */
 struct TypefaceFolderWithTestFont : ScopedTypefaceFolder
@@ -33,24 +40,34 @@ juce::Font sansSerif (bool bold)
     return juce::Font (14.0f, bold ? juce::Font::bold : juce::Font::plain);
 }
 
-/** How many pixels of a line of text in font differ from the background. */
-int inkedPixels (const juce::Font& font)
+/** A line of text in font, white on transparent. */
+juce::Image textImage (const juce::Font& font, const juce::String& text)
 {
     juce::Image image (juce::Image::ARGB, 120, 30, true);
-    {
-        juce::Graphics g (image);
-        g.setColour (juce::Colours::white);
-        g.setFont (font);
-        g.drawText ("Brink", 0, 0, 120, 30, juce::Justification::centredLeft);
-    }
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawText (text, 0, 0, 120, 30, juce::Justification::centredLeft);
+    return image;
+}
 
+/** How many pixels of image match. */
+int countPixels (const juce::Image& image, const std::function<bool (int x, int y)>& matches)
+{
     auto count = 0;
 
     for (auto y = 0; y < image.getHeight(); ++y)
         for (auto x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            count += matches (x, y) ? 1 : 0;
 
     return count;
+}
+
+/** How many pixels of a line of text in font differ from the background. */
+int inkedPixels (const juce::Font& font)
+{
+    const auto image = textImage (font, "Brink");
+    return countPixels (image, [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0; });
 }
 }
 
@@ -165,6 +182,34 @@ TEST (BaseThemeTest, RobotoRenders)
     {
         const juce::Font roboto (theme.getTypefaceForFont (sansSerif (bold)));
         EXPECT_GT (inkedPixels (roboto.withHeight (20.0f)), 50) << "bold " << bold;
+    }
+}
+
+// A typeface without CJK glyphs draws the same empty box for each: two CJK
+// characters swapped would then draw the same picture.
+TEST (BaseThemeTest, DefaultSansSerifDrawsCjkCharactersInEveryLanguage)
+{
+    // "Ω 日本" and "Ω 本日".
+    const juce::String omegaNihon (juce::CharPointer_UTF8 ("\xce\xa9 \xe6\x97\xa5\xe6\x9c\xac"));
+    const juce::String omegaHonNi (juce::CharPointer_UTF8 ("\xce\xa9 \xe6\x9c\xac\xe6\x97\xa5"));
+    ASSERT_TRUE (cjkRegularFont.existsAsFile() && cjkBoldFont.existsAsFile()) << "fonts-noto-cjk is not installed";
+    ScopedTypefaceFolder folder;
+    folder.add (cjkRegularFont, BaseTheme::regularTypefaceFileName);
+    folder.add (cjkBoldFont, BaseTheme::boldTypefaceFileName);
+
+    for (const auto language : { Language::English, Language::German, Language::Japanese })
+    {
+        for (const auto bold : { false, true })
+        {
+            DarkTheme theme (language);
+            const auto font = juce::Font (theme.getTypefaceForFont (sansSerif (bold))).withHeight (20.0f);
+            const auto inOrder = textImage (font, omegaNihon);
+            const auto swapped = textImage (font, omegaHonNi);
+            const auto differing = countPixels (inOrder, [&] (int x, int y) {
+                return inOrder.getPixelAt (x, y) != swapped.getPixelAt (x, y);
+            });
+            EXPECT_GT (differing, 50) << static_cast<int> (language) << " bold " << bold;
+        }
     }
 }
 
