@@ -4,6 +4,7 @@
 #include "gui/header/ProcessorHeaderComponent.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/host/ScopedTwm.h"
+#include "tests/host/ScopedXErrorLog.h"
 #include "tests/host/X11HostWindow.h"
 #include "tests/host/X11UserInput.h"
 #include "tests/support/MessageLoop.h"
@@ -183,16 +184,23 @@ namespace
             test::runMessageLoop (stepMs);
         }
 
-        juce::Component* findMenuItem (const juce::String& text) const
+        /** The first component matches finds in a window on the desktop other
+            than the editor's. */
+        juce::Component* findOutsideTheEditor (const std::function<juce::Component*(juce::Component&)>& finds) const
         {
             auto& desktop = juce::Desktop::getInstance();
 
             for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* menu = desktop.getComponent (i); menu != &window)
-                    if (auto* item = findTitled (*menu, text))
-                        return item;
+                if (auto* other = desktop.getComponent (i); other != &window)
+                    if (auto* found = finds (*other))
+                        return found;
 
             return nullptr;
+        }
+
+        juce::Component* findMenuItem (const juce::String& text) const
+        {
+            return findOutsideTheEditor ([&text] (juce::Component& menu) { return findTitled (menu, text); });
         }
 
         /** Clicks opener, then the item of that text in the menu it shows. */
@@ -261,6 +269,36 @@ namespace
             auto* dialog = editor->getPresetFileDialog();
             dialog->getBrowser().setFileName (file.getFileName());
             dialog->exitModalState (1);
+        }
+
+        /** As a user saves over an existing preset: the dialog, file picked in its
+            list, Save, and Overwrite in the question that follows. */
+        void savePresetFileOver (const juce::File& file)
+        {
+            chooseFromMenu (header().getCurrentPresetButton(), "Save user preset file...");
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetFileDialog() != nullptr; }));
+            auto& dialog = *editor->getPresetFileDialog();
+            auto* list = dynamic_cast<juce::ListBox*> (dialog.getBrowser().getDisplayComponent());
+            ASSERT_NE (list, nullptr);
+
+            // The folder is read on a thread of its own; the file is its only entry.
+            ASSERT_TRUE (test::runMessageLoopUntil ([list] { return list->getModel()->getNumRows() == 1; }));
+            test::runMessageLoop (boxSettleMs);
+            clickOn (*list->getComponentForRowNumber (0));
+            ASSERT_EQ (dialog.getBrowser().getSelectedFile (0), file);
+
+            auto* save = findButton (dialog, "Save");
+            ASSERT_NE (save, nullptr);
+            clickOn (*save);
+
+            juce::Component* overwrite = nullptr;
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] {
+                overwrite = findOutsideTheEditor ([] (juce::Component& box) { return findButton (box, "Overwrite"); });
+                return overwrite != nullptr;
+            }));
+            test::runMessageLoop (boxSettleMs);
+            clickOn (*overwrite);
+            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return findBox (window) == nullptr; }));
         }
 
         void chooseAnotherLanguage()
@@ -426,6 +464,35 @@ TEST_P (BrinkUIKeyboardFocusTest, AMenuTheFirstClickOpensStaysOpenAsThePointerMo
 
     juce::PopupMenu::dismissAllActiveMenus();
     test::runMessageLoop (stepMs);
+}
+
+// As the dialog hides, the focus falls back to the frame twm gave it, and twm drops
+// that frame just as the editor takes the focus back and asks for the focus
+// window's ancestors. The host's X error handler, Xlib's own in many hosts, ends
+// the process on such an error.
+TEST_P (BrinkUIKeyboardFocusTest, SavingOverAnExistingPresetFileGivesTheHostNoXError)
+{
+    constexpr int tries = 8;
+
+    if (GetParam().windowManager == WindowManager::none)
+        GTEST_SKIP() << "the windows that vanish are a window manager's frames";
+
+    if (! fitsTheDisplay())
+        GTEST_SKIP() << "the display is too small for the editor at this scale; test.sh runs the tests on 1280 x 1024";
+
+    const auto taken = folders.userFolder().getChildFile ("Taken.xml");
+    folders.userFolder().createDirectory();
+    const test::ScopedXErrorLog hostsErrorHandler;
+
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        SCOPED_TRACE ("try " + std::to_string (attempt));
+        taken.replaceWithText ("<Preset/>");
+        ASSERT_NO_FATAL_FAILURE (savePresetFileOver (taken));
+
+        EXPECT_NE (taken.loadFileAsString(), "<Preset/>") << "the preset was not written";
+        ASSERT_EQ (hostsErrorHandler.describeErrors(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Setups, BrinkUIKeyboardFocusTest,

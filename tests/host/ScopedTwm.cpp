@@ -31,7 +31,7 @@ namespace
 
     // Xlib's own handler, which JUCE replaces only in an application of its own,
     // ends the process on any error. Under a window manager, windows vanish under
-    // the queries of other clients (JUCE's of a frame twm has just dropped, say).
+    // the queries of other clients (the tests' own of a frame twm has just dropped, say).
     XErrorHandler handlerBeforeTwm = nullptr;
 
     /** Whether the child process ends within a second; reaps it when it does. */

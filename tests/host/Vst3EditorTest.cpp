@@ -1,6 +1,8 @@
 #include "tests/host/EditorUser.h"
 #include "tests/host/HeardEdits.h"
+#include "tests/host/ScopedXErrorLog.h"
 #include "tests/host/Vst3Module.h"
+#include "tests/host/X11FrameOwner.h"
 #include "tests/support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -551,6 +553,42 @@ TEST_F (Vst3EditorTest, TellsTheHostTheUsersChangesAsGesturesAndNoneOfItsOwn)
         for (const auto index : c.changed)
             EXPECT_NE (after[(std::size_t) index], before[(std::size_t) index]) << c.name << ": parameter " << index;
     }
+}
+
+// JUCE asks for the window tree above each of its windows whenever any top-level
+// window moves; a window gone with its frame, which its owner hears of only later,
+// must not make that an X error of the host's. The host's handler still hears its
+// own errors.
+TEST_F (Vst3EditorTest, AMessageBoxGoneWithItsFrameGivesTheHostNoXError)
+{
+    const test::ScopedXErrorLog hostsErrorHandler;
+    const auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    auto window = openEditor (*plugin);
+    ASSERT_NE (window, nullptr);
+    window->getEditor().setSize (editorWidth, editorHeight); // whatever size was stored
+    ASSERT_TRUE (waitForSize (*window, editorWidth, editorHeight));
+
+    test::EditorUser user (HostWindow::editorX, HostWindow::editorY, [] (int milliseconds) { pumpMessages (milliseconds); });
+    user.openAbout();
+    test::X11FrameOwner windowManager;
+    const auto hostWindow = (unsigned long) window->getPeer()->getNativeHandle();
+    const auto aboutBox = windowManager.findBoxOtherThan (hostWindow);
+    ASSERT_NE (aboutBox, 0u) << "the About box is not shown";
+    // Long enough for the box to repaint what the framing exposed: JUCE's painting
+    // of a window that is gone still reaches the host's handler.
+    windowManager.frame (aboutBox);
+    pumpMessages (500);
+    windowManager.destroyFrame();
+    windowManager.moveOwnWindow();
+    pumpMessages (100);
+    windowManager.queryDestroyedFrame();
+    window.reset();
+    pumpMessages (100);
+
+    EXPECT_EQ (hostsErrorHandler.describeErrors (windowManager.getDisplay()), "");
+    ASSERT_EQ (hostsErrorHandler.getErrors().size(), 1u);
+    EXPECT_EQ (hostsErrorHandler.getErrors()[0].display, windowManager.getDisplay());
 }
 
 } // namespace rimo
