@@ -141,6 +141,11 @@ namespace
           [] (juce::Colour c) { return c.getSaturation() < 0.3f && c.getBrightness() < 0.4f; } },
         { "the history between its grid lines", 180, 78, [] (juce::Colour c) { return c == graphBackground; } },
     };
+
+    bool showsEveryProbe (const juce::Image& screen, float scale)
+    {
+        return std::all_of (std::begin (probes), std::end (probes), [&] (const auto& probe) { return probe.holds (editorPixel (screen, scale, probe.x, probe.y)); });
+    }
 } // namespace
 
 class Vst3EditorTest : public Vst3ModuleTest
@@ -154,6 +159,19 @@ protected:
         auto window = std::make_unique<HostWindow> (std::move (editor));
         pumpMessages();
         return window;
+    }
+
+    // A loaded machine may take seconds to paint after the resize: grabs the screen
+    // until the probes show the editor or time is up, when the last grab shows why.
+    static juce::Image grabPaintedScreen (const juce::String& name, float scale)
+    {
+        auto screen = grabScreen (name);
+        for (int i = 0; i < 20 && screen.isValid() && ! showsEveryProbe (screen, scale); ++i)
+        {
+            pumpMessages (250);
+            screen = grabScreen (name);
+        }
+        return screen;
     }
 
     // Runs the message loops of host and plug-in until the editor has the size, so
@@ -193,7 +211,7 @@ TEST_F (Vst3EditorTest, ShowsTheEditorOnTheDisplayAtTheHostsScale)
                                                            << window->getEditor().getWidth() << " x "
                                                            << window->getEditor().getHeight();
 
-        const auto screen = grabScreen ("vst3-editor-" + percent);
+        const auto screen = grabPaintedScreen ("vst3-editor-" + percent, scale);
         ASSERT_TRUE (screen.isValid()) << percent << " %";
         ASSERT_TRUE (isBackdrop (screen, HostWindow::editorX - 1, HostWindow::editorY - 1)) << percent << " %";
 
