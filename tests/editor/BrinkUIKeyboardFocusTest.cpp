@@ -247,13 +247,19 @@ namespace
             test::runMessageLoop (boxSettleMs);
         }
 
-        void loadPresetFile (const juce::File& file)
+        // Opens the preset file dialog with menuItem and confirms file in it.
+        void pickInPresetFileDialog (const char* menuItem, const juce::File& file)
         {
-            chooseFromMenu (header().getCurrentPresetButton(), "Load user preset file...");
+            chooseFromMenu (header().getCurrentPresetButton(), menuItem);
             ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetFileDialog() != nullptr; }));
             auto* dialog = editor->getPresetFileDialog();
             dialog->getBrowser().setFileName (file.getFileName());
             dialog->exitModalState (1);
+        }
+
+        void loadPresetFile (const juce::File& file)
+        {
+            pickInPresetFileDialog ("Load user preset file...", file);
         }
 
         void pasteNoPreset()
@@ -264,11 +270,7 @@ namespace
 
         void savePresetFileAs (const juce::File& file)
         {
-            chooseFromMenu (header().getCurrentPresetButton(), "Save user preset file...");
-            ASSERT_TRUE (test::runMessageLoopUntil ([this] { return editor->getPresetFileDialog() != nullptr; }));
-            auto* dialog = editor->getPresetFileDialog();
-            dialog->getBrowser().setFileName (file.getFileName());
-            dialog->exitModalState (1);
+            pickInPresetFileDialog ("Save user preset file...", file);
         }
 
         /** As a user saves over an existing preset: the dialog, file picked in its
